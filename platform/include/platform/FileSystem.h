@@ -1,0 +1,68 @@
+#pragma once
+// The file system as the program's descriptions use it: the find operation with Windows attribute bits,
+// no-overwrite renames, file times in the Windows count, and the recycle bin. Paths are Windows-form texts.
+
+#include <QFileDevice>
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace plat {
+
+constexpr std::uint32_t faReadOnly = 0x01;
+constexpr std::uint32_t faHidden = 0x02;
+constexpr std::uint32_t faSysFile = 0x04;
+constexpr std::uint32_t faVolumeID = 0x08;
+constexpr std::uint32_t faDirectory = 0x10;
+constexpr std::uint32_t faArchive = 0x20;
+constexpr std::uint32_t faAnyFile = 0x3F;
+
+// A file time: 100-nanosecond intervals since 1 January 1601, UTC.
+using FileTime = std::int64_t;
+
+struct TSearchRec {
+    std::string Name;       // as the file system reports it, in Windows-1252
+    std::uint32_t Attr = 0; // fa* bits
+    std::int64_t Size = 0;
+    FileTime CreationTime = 0;
+    FileTime LastWriteTime = 0;
+    FileTime LastAccessTime = 0;
+    bool IsLink = false; // reached through a symbolic link
+};
+
+// Entries of the mask's folder whose names match its last element, in file-system order. An entry is
+// skipped when it carries the hidden, system, volume or folder bit and that bit is not requested; read-only
+// and archive select nothing. "." and ".." are reported for a folder that is not a drive root. A mask that
+// ends in "\" or names a missing folder finds nothing.
+std::vector<TSearchRec> FindFiles(std::string_view mask, std::uint32_t attributes);
+
+// Windows' own wildcard rule for file names: "*" and "?" ignore case, and "*.*" also takes names without a
+// dot.
+bool MatchesFileMask(std::string_view name, std::string_view mask);
+
+// Attribute bits of an existing entry, or -1 when there is none.
+std::int32_t FileGetAttr(std::string_view path);
+bool FileExists(std::string_view path);      // a file, not a folder
+bool DirectoryExists(std::string_view path); // a folder
+bool CreateDir(std::string_view path);       // one level; false when it exists or cannot be made
+bool RemoveDir(std::string_view path);       // empty folders only
+bool DeleteFile(std::string_view path);      // files only
+// Renames a file or folder; fails, and changes nothing, when the new name exists already.
+bool RenameFile(std::string_view oldPath, std::string_view newPath);
+// Moves a file or folder to the desktop's trash (the recycle bin).
+bool MoveToRecycleBin(std::string_view path);
+bool GetFileTimes(std::string_view path, FileTime& creation, FileTime& lastWrite);
+std::int64_t FileSizeOf(std::string_view path); // -1 when missing
+
+// The code of the last failed call of this header on this thread, and its text in Portuguese.
+int LastOSError();
+std::string SysErrorMessage(int code);
+std::string FileErrorMessage(const QFileDevice& file);
+
+// Conversions between file times and Unix time.
+FileTime FileTimeFromUnix(std::int64_t seconds, std::int64_t nanoseconds);
+std::int64_t UnixSecondsFromFileTime(FileTime ft);
+
+} // namespace plat

@@ -1,0 +1,67 @@
+#include "TestSupport.h"
+
+#include "platform/Paths.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace testsupport {
+
+TempPrefix::TempPrefix() {
+    hadPrevious_ = qEnvironmentVariableIsSet("SALVORA_PREFIX");
+    previous_ = qgetenv("SALVORA_PREFIX");
+    qputenv("SALVORA_PREFIX", QFile::encodeName(dir_.path()));
+    plat::ResetPrefixFolder();
+    plat::PrefixFolder(); // lays out the drive links now
+}
+
+TempPrefix::~TempPrefix() {
+    if (hadPrevious_)
+        qputenv("SALVORA_PREFIX", previous_);
+    else
+        qunsetenv("SALVORA_PREFIX");
+    plat::ResetPrefixFolder();
+}
+
+QString TempPrefix::Host(std::string_view relativeToC) const {
+    return dir_.path() + QStringLiteral("/dosdevices/c:/") +
+           QString::fromUtf8(relativeToC.data(), qsizetype(relativeToC.size()));
+}
+
+void MakeDirs(std::string_view winPath) {
+    QDir().mkpath(plat::HostQPath(winPath));
+}
+
+void WriteFile(std::string_view winPath, std::string_view bytes) {
+    QString host = plat::HostQPath(winPath);
+    QDir().mkpath(QFileInfo(host).absolutePath());
+    QFile f(host);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate)) << host.toStdString();
+    ASSERT_EQ(f.write(bytes.data(), qint64(bytes.size())), qint64(bytes.size()));
+}
+
+std::string ReadFile(std::string_view winPath) {
+    QFile f(plat::HostQPath(winPath));
+    if (!f.open(QIODevice::ReadOnly)) return "<missing>";
+    QByteArray data = f.readAll();
+    return std::string(data.constData(), std::size_t(data.size()));
+}
+
+FixedClock::FixedClock(plat::TDateTime at) : now_(std::make_shared<plat::TDateTime>(at)) {
+    auto now = now_;
+    plat::SetClockSource([now] { return *now; });
+}
+
+FixedClock::~FixedClock() {
+    plat::SetClockSource({});
+}
+
+plat::TDateTime At(int year, int month, int day, int hour, int minute, int second) {
+    return plat::EncodeDate(year, month, day) + plat::EncodeTime(hour, minute, second, 0);
+}
+
+} // namespace testsupport

@@ -1,0 +1,118 @@
+#pragma once
+// Unit Functions of the VexoFunc library: text, list, variant, file, folder and number helpers. Texts are
+// Windows-1252 byte strings; paths are Windows-form texts.
+
+#include "platform/DateTime.h"
+#include "platform/FileSystem.h"
+#include "platform/Strings.h"
+#include "platform/Variant.h"
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+class QComboBox;
+
+// --- Texts ------------------------------------------------------------------------------------------------
+
+// Position (from 1) of the n-th occurrence counted from the left (n >= 1) or from the right (n <= -1);
+// overlapping occurrences count; 0 when there is none, for an empty text and for n = 0.
+std::int32_t PosOfStr(std::string_view text, std::string_view sought, std::int32_t occurrence);
+std::string StrBefore(std::string_view text, std::string_view separator, std::int32_t occurrence);
+std::string StrAfter(std::string_view text, std::string_view separator);
+std::string StrBetween(std::string_view startMarker, std::string_view text, std::string_view stopMarker,
+                       const plat::Variant& newValue);
+std::string StrChange(std::string_view sought, std::string_view text, std::string_view replacement,
+                      std::uint8_t count);
+std::string ChangeChar(std::string_view text, char oldChar, char newChar);
+std::string StrRight(std::string_view text, std::uint16_t count);
+std::string fAtRightIn(std::string_view text, std::uint8_t width);
+std::string fReplicate(std::string_view text, std::uint16_t count);
+std::string fStrChar(char fill, std::string_view text, std::int16_t length, std::int8_t side);
+std::int32_t fCountChar(std::string_view text, std::string_view character);
+std::int32_t fCountString(std::string_view text, std::string_view sought);
+
+bool IsDigit(std::string_view text);
+std::string OnlyDigits(std::string_view text);
+std::string OnlyString(std::string_view text);
+bool fCaracterValido(std::uint16_t key);
+std::string fAnsiToAscii(std::string_view text);
+// Word-wraps the text into lines of at most width characters, added to the end of the list. A width of 0 is
+// taken as 1.
+void fStringToLines_Text(std::string_view text, std::uint16_t width, plat::TStrings& target);
+
+// --- Lists of lines ---------------------------------------------------------------------------------------
+
+// The text after the separator in the first line that contains the key (case-sensitive).
+std::string LocString(const plat::TStrings& list, std::string_view key, const plat::Variant& separator);
+// Index of the first line containing the text, -1 when none or when the text is empty.
+int PosString(const plat::TStrings& list, std::string_view text);
+
+// --- Variants ---------------------------------------------------------------------------------------------
+
+plat::Variant Caso(bool condition, const plat::Variant& first, const plat::Variant& second);
+bool fIgual(const plat::Variant& value, std::string_view text);
+bool fEmpty(const plat::Variant& value);
+std::string fVariantToStr(const plat::Variant& value);
+std::int32_t fVarToInt(const plat::Variant& value);
+plat::Currency VarToCurrency(const plat::Variant& value);
+// Items at indexes 1 to the high bound; element 0 carries no item.
+plat::Variant fStrToVarArray(std::string_view text, char separator);
+void fVarArrayAppend(plat::Variant& array, const plat::Variant& items);
+std::int32_t fVarArrayLength(const plat::Variant& array);
+std::int32_t fVarArrayFind(const plat::Variant& array, const plat::Variant& value);
+std::int32_t fVarArrayIndex(const plat::Variant& array, const plat::Variant& value, std::uint8_t mode);
+std::int32_t fVarArrayIndex_contabil(const plat::Variant& array, const plat::Variant& value);
+
+// --- Files and folders ------------------------------------------------------------------------------------
+
+// New lists belong to the caller (delete them, or hold them in a std::unique_ptr).
+plat::TStringList* fFilesListSorted(std::string_view mask, bool sorted, std::uint32_t attributes,
+                                    std::string_view order);
+plat::Variant fFilesList(std::string_view mask);
+plat::TStringList* fFullFileNamesList(std::string_view maskList, std::uint32_t attributes);
+void fListaModelos(QComboBox* combo, std::string_view mask);
+
+void NewFolder(std::string_view path);
+bool fFolderExists(std::string_view path);
+void fDelFiles(std::string_view maskList, bool unused);
+void fRemoveDir(std::string_view maskList);
+bool fDelFileRecicle(std::string_view path);
+std::string fGetWinDir();
+
+plat::TDateTime fFileTimeToDateTime(plat::FileTime fileTime);
+plat::TDateTime fFileDateTime(std::string_view path);
+plat::TSystemTime fFileSystemTime(std::string_view path);
+
+void fExecuta(std::string_view program, std::string_view commandLine, bool wait);
+std::string fUserName();
+std::string fLocalcomputerName(std::string_view localPath);
+std::string fNetComputerName(std::string_view path);
+void fSetParadoxVersion();
+
+// --- Numbers ----------------------------------------------------------------------------------------------
+
+struct TFormatVal {
+    std::string Formato;        // letters after "%*.*": "n" groups thousands, "f" does not
+    std::string SufixoPositivo; // appended to amounts above 0
+    std::string SufixoNegativo; // appended to amounts below 0; when set, the minus sign is not shown
+    std::string SufixoZero;     // appended to a zero amount
+    std::uint8_t Tamanho = 0;   // field width
+    std::uint8_t Decimais = 0;
+    bool ZeroVazio = false;    // zero gives an empty text
+    bool NegativoZero = false; // negative amounts are taken as 0
+    bool PositivoZero = false; // positive amounts are taken as 0
+    std::string Reservado[3];  // kept for the record's layout; unused here
+};
+
+std::string fStrZero(const plat::Variant& value, std::int16_t length);
+long double StringToFloat(std::string_view text);
+long double fStrToFloat(std::string_view text);
+std::string fFloatToStr(long double value);
+std::string ValToStr(double value, std::uint8_t width, std::uint8_t decimals);
+std::string fFormataValor(std::uint8_t width, std::uint8_t decimals, bool showZero,
+                          const plat::Variant& value);
+std::string FormatVal(const plat::Variant& value, const TFormatVal& format);
+std::string fFmtStrOrNullToQuery(std::string_view text);
+// The amount in Portuguese words; empty for 0 and for amounts outside 0 to 999.999.999.999,99.
+std::string fExtenso(long double amount);
