@@ -12,6 +12,9 @@
 #include <string_view>
 
 class QComboBox;
+namespace plat {
+class TStringGrid;
+}
 
 // --- Texts ------------------------------------------------------------------------------------------------
 
@@ -89,6 +92,12 @@ std::string fUserName();
 std::string fLocalcomputerName(std::string_view localPath);
 std::string fNetComputerName(std::string_view path);
 void fSetParadoxVersion();
+
+// --- Grids ----------------------------------------------------------------------------------------------
+
+// Clears the text and frees the objects of every cell from the first column and row on, then leaves one empty
+// data row below the fixed rows.
+void fLimpaStringGrid(plat::TStringGrid* grid, std::int32_t firstCol, std::int32_t firstRow);
 
 // --- Numbers ----------------------------------------------------------------------------------------------
 

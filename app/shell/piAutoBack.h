@@ -1,0 +1,145 @@
+#pragma once
+// The main window: the record of the schedule being edited, the home of the scheduler's timer and tables,
+// and the owner of the tray icon. It starts hidden and is shown and hidden from the tray.
+
+#include "platform/Strings.h"
+#include "platform/vcl/Controls.h"
+#include "platform/vcl/Forms.h"
+#include "platform/vcl/Grids.h"
+#include "platform/vcl/ShellApi.h"
+
+#include <QWidget>
+
+#include <memory>
+#include <string_view>
+
+class QAction;
+class QCheckBox;
+class QComboBox;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QMenuBar;
+class QTimer;
+class QToolBar;
+class QToolButton;
+
+// The message number that the tray icon's mouse actions arrive with.
+constexpr std::uint32_t WM_ICONE_BANDEJA = plat::WM_USER + 1;
+
+// The scheduler's process-wide tables (filled by the scheduler): the times of day and the queue of due
+// schedules.
+extern plat::TStringList* ListaHorarios;
+extern plat::TStringList* FilaBackup;
+
+class TfrmAutoBack : public QWidget {
+public:
+    explicit TfrmAutoBack(QWidget* parent = nullptr);
+    ~TfrmAutoBack() override;
+
+    // Frame, menus and toolbar.
+    plat::TfXPForm* tfXPForm1;
+    QMenuBar* tfXPMenuBar1;
+    QMenu* MenuPrincipal2;
+    QAction* NovoAgendamento1;
+    QAction* AlterarAgendamento1;
+    QAction* ExcluirAgendamento1;
+    QAction* Salvar1;
+    QAction* Sobre1;
+    QAction* Sair1;
+    QToolBar* ToolBar1;
+    QToolButton* ToolButton1;
+    QToolButton* tbAbrir;
+    QToolButton* tbExcluir;
+    QToolButton* tbSalvar;
+    QToolButton* tbRecarga;
+    QToolButton* tbBandeja;
+    QToolButton* tbCompactar;
+    QToolButton* tbSair;
+    QToolButton* bbMinimizar;
+    QToolButton* bbCancelar;
+
+    // Parameter strip.
+    QFrame* Panel1;
+    QLabel* lbArquivo;
+    QLabel* lbIntervalo;
+    QComboBox* cbHorarios;
+    QLabel* lbTipoBack;
+    QLineEdit* edDestino;
+    plat::TfXPButton* tfXPButton3;
+    QCheckBox* cbConfirma;
+    QCheckBox* cbInformaFim;
+    plat::TNumEdit* neCopias;
+
+    // Source area.
+    plat::TShader* Shader1;
+    QFrame* pnBackVexo;
+    plat::TStringGrid* SGAdmin;
+    plat::TStringGrid* SGEmpresas;
+    QFrame* pnBackGen;
+    plat::TListView* LVArqs;
+    QMenu* PopupMenu2;
+    QAction* ExcluirLinha1;
+    plat::TfXPButton* bbIncluir;
+    plat::TfXPButton* bbLimpar;
+
+    // Tray menu.
+    QMenu* PopupMenu1;
+    QAction* Abrir1;
+    QAction* Fechar1;
+    QAction* Minimizar1;
+    QAction* Progresso1;
+    QAction* Recarregar1;
+
+    QTimer* Timer1;
+    plat::TNotifyIconData IconData;
+    int DiasIntervalo = 1;
+
+    // The scheduler's tables that the window owns.
+    std::unique_ptr<plat::TStringList> ListaConfirma;
+    std::unique_ptr<plat::TStringList> ListaInforma;
+    std::unique_ptr<plat::TStringList> ListaUltimoBackup;
+    std::unique_ptr<plat::TStringList> ListaIntervalo;
+
+    void FormCreate();
+    void FormDestroy();
+    void FormShow();
+    void fInicia();
+    void fCfgTela(std::string_view estado);
+    void fIconeBandeja(plat::TMessage& msg);
+    void Timer1Timer();
+
+    void Abrir1Click() { MostrarJanela(); }
+    void Fechar1Click() { Fechar(); }
+    void Minimizar1Click() { hide(); }
+    void tbBandejaClick() { hide(); }
+    void tbSairClick() { Fechar(); }
+    void Sair1Click() { Fechar(); }
+    void bbMinimizarClick() { plat::Application()->Minimize(); }
+    void bbCancelarClick() { Fechar(); }
+
+    // Shows the window and brings it to the front, as a left click on the tray icon does.
+    void MostrarJanela();
+    // Closes the window; the program ends with it.
+    void Fechar();
+
+protected:
+    bool event(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+
+private:
+    void CriarControles();
+    void CriarMenus();
+    void CriarParametros();
+    void CriarOrigens();
+    bool destroyed_ = false;
+};
+
+extern TfrmAutoBack* frmAutoBack;
+
+// Where the main window opens: centred across; centred down on screens more than 600 pixels high, at the
+// top on smaller ones.
+QPoint PosicaoInicial(int larguraTela, int alturaTela, int largura, int altura);

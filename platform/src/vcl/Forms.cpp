@@ -1,0 +1,93 @@
+#include "platform/vcl/Forms.h"
+
+#include "platform/Cp1252.h"
+
+#include <QApplication>
+#include <QGuiApplication>
+#include <QScreen>
+
+namespace plat {
+
+int TScreen::Width() const {
+    QScreen* s = QGuiApplication::primaryScreen();
+    return s ? s->geometry().width() : 0;
+}
+
+int TScreen::Height() const {
+    QScreen* s = QGuiApplication::primaryScreen();
+    return s ? s->geometry().height() : 0;
+}
+
+void TScreen::SetCursor(TCursor cursor) {
+    if (cursor == cursor_) return;
+    if (cursor_ != TCursor::crDefault) QApplication::restoreOverrideCursor();
+    if (cursor == TCursor::crHourGlass)
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+    else if (cursor == TCursor::crHandPoint)
+        QApplication::setOverrideCursor(Qt::PointingHandCursor);
+    cursor_ = cursor;
+}
+
+void TApplication::SetTitle(const std::string& title) {
+    title_ = title;
+    QApplication::setApplicationDisplayName(ToQString(title));
+}
+
+int TApplication::Run() {
+    if (terminated_) return 0;
+    // The program lives in the tray: closing a dialog while the main window is hidden must not end it.
+    QApplication::setQuitOnLastWindowClosed(false);
+    if (ShowMainForm && MainForm) MainForm->show();
+    return QApplication::exec();
+}
+
+void TApplication::Terminate() {
+    terminated_ = true;
+    QCoreApplication::quit();
+}
+
+void TApplication::Minimize() {
+    if (MainForm) MainForm->showMinimized();
+}
+
+void TApplication::ProcessMessages() {
+    QCoreApplication::processEvents();
+}
+
+namespace {
+QStringList& Overridden() {
+    static QStringList arguments;
+    return arguments;
+}
+} // namespace
+
+QStringList CommandLine() {
+    return Overridden().isEmpty() ? QCoreApplication::arguments() : Overridden();
+}
+void OverrideCommandLine(const QStringList& arguments) {
+    Overridden() = arguments;
+}
+
+TApplication* Application() {
+    static TApplication app;
+    return &app;
+}
+
+TScreen* Screen() {
+    static TScreen screen;
+    return &screen;
+}
+
+QEvent::Type TMessageEvent::EventType() {
+    static const auto type = static_cast<QEvent::Type>(QEvent::registerEventType());
+    return type;
+}
+
+std::intptr_t SendMessage(QWidget* target, std::uint32_t msg, std::uintptr_t wParam, std::intptr_t lParam) {
+    if (!target) return 0;
+    TMessageEvent event(TMessage{msg, wParam, lParam, 0});
+    QCoreApplication::sendEvent(target, &event);
+    return event.Message.Result;
+}
+
+} // namespace plat

@@ -1,0 +1,116 @@
+// Opens the program's windows one by one and saves a picture of each, so that a developer can look at them as
+// a user would. Run it through tools/screenshots.sh, which gives it an X server.
+#include "pDialogo/pDialogo.h"
+#include "platform/Cp1252.h"
+#include "platform/vcl/Forms.h"
+#include "shell/pAguarde.h"
+#include "shell/piAutoBack.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QScreen>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <iostream>
+
+namespace {
+
+QString g_out;
+
+void Save(QWidget* w, const QString& name) {
+    QApplication::processEvents();
+    const QRect r = w->frameGeometry();
+    QPixmap shot = QApplication::primaryScreen()->grabWindow(0, r.x(), r.y(), r.width(), r.height());
+    const QString file = g_out + QChar(u'/') + name + QStringLiteral(".png");
+    shot.save(file);
+    std::cout << file.toStdString() << "\n";
+}
+
+void Settle(int ms) {
+    QTimer t;
+    t.setSingleShot(true);
+    t.start(ms);
+    while (t.isActive())
+        QApplication::processEvents(QEventLoop::AllEvents, 10);
+}
+
+void MsgShot(const QString& name, std::string_view text, std::uint8_t kind,
+             const std::vector<plat::Variant>& caps) {
+    QTimer::singleShot(300, [name] {
+        QWidget* dlg = QApplication::activeModalWidget();
+        if (!dlg) return;
+        Save(dlg, name);
+        if (auto* b = dlg->findChild<QAbstractButton*>(QStringLiteral("B1"))) b->click();
+    });
+    Msg("", text, kind, caps, 1);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QTemporaryDir prefix;
+    qputenv("SALVORA_PREFIX", QFile::encodeName(prefix.path()));
+    QApplication app(argc, argv);
+    QFont::insertSubstitution(QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans"));
+    QFont::insertSubstitution(QStringLiteral("Tahoma"), QStringLiteral("Liberation Sans"));
+    g_out = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("screenshots");
+    QDir().mkpath(g_out);
+    plat::OverrideCommandLine({QStringLiteral("Salvora")});
+    plat::Application()->SetTitle("VX Atlas - Backup Atomático "_w);
+
+    TfrmAutoBack w;
+    frmAutoBack = &w;
+    w.MostrarJanela();
+    Settle(300);
+    Save(&w, QStringLiteral("principal-inicial"));
+
+    w.lbArquivo->setText(QStringLiteral("Diario"));
+    w.lbIntervalo->setText(QStringLiteral("1 dia"));
+    w.cbHorarios->addItems({QStringLiteral("08:00"), QStringLiteral("12:30")});
+    w.edDestino->setText(QStringLiteral("C:\\Backup\\Diario.ZIP"));
+    w.fCfgTela("Vexonia");
+    w.SGAdmin->SetRowCount(3);
+    w.SGAdmin->SetCells(0, 1, "ADM-01");
+    w.SGAdmin->SetCells(1, 1, "T");
+    w.SGAdmin->SetCells(0, 2, "ADM-02");
+    w.SGAdmin->SetCells(1, 2, "F");
+    w.SGEmpresas->SetCells(0, 1, "ADM-01");
+    w.SGEmpresas->SetCells(1, 1, "EMPRESA1.FDB");
+    w.SGEmpresas->SetCells(2, 1, "T");
+    Settle(200);
+    Save(&w, QStringLiteral("principal-vexonia"));
+
+    w.fCfgTela("Genérico"_w);
+    plat::TListItem* item = w.LVArqs->AddItem();
+    item->SetCaption("C:\\Documentos\\");
+    item->AddSubItem("*.*");
+    item->AddSubItem("Incluir");
+    item = w.LVArqs->AddItem();
+    item->SetCaption("C:\\Documentos\\");
+    item->AddSubItem("*.tmp");
+    item->AddSubItem("Excluir");
+    Settle(200);
+    Save(&w, QStringLiteral("principal-generico"));
+    w.hide();
+
+    MsgShot(QStringLiteral("msg-um-botao"), "Parametros Inválidos. Erro EC2001 - Ano Base"_w, tiErro,
+            {"&OK"});
+    MsgShot(QStringLiteral("msg-dois-botoes"), "Confirma a execução do backup ?"_w, tiConfirmacao,
+            {"&Sim", "&Não"_w});
+    MsgShot(QStringLiteral("msg-cinco-botoes"),
+            "Um texto mais longo que a largura de trinta e duas letras X, para mostrar a quebra das linhas "
+            "e os cinco botões."_w,
+            tiAviso, {"&Um", "&Dois", "&Três"_w, "&Quatro", "&Cinco"});
+
+    TfrmAguarde aguarde;
+    aguarde.show();
+    Settle(300);
+    Save(&aguarde, QStringLiteral("aguarde"));
+    w.FormDestroy();
+    return 0;
+}
