@@ -143,6 +143,8 @@ void TfrmAutoBack::CriarMenus() {
     tbSair = BotaoBarra(ToolBar1, "tbSair", QStyle::SP_DialogCloseButton, u"Sair");
     connect(tbBandeja, &QToolButton::clicked, this, &TfrmAutoBack::tbBandejaClick);
     connect(tbSair, &QToolButton::clicked, this, &TfrmAutoBack::tbSairClick);
+    connect(tbRecarga, &QToolButton::clicked, this, &TfrmAutoBack::tbRecargaClick);
+    connect(tbCompactar, &QToolButton::clicked, this, &TfrmAutoBack::tbCompactarClick);
 
     tfXPMenuBar1 = new QMenuBar(this);
     tfXPMenuBar1->setObjectName(QStringLiteral("tfXPMenuBar1"));
@@ -175,6 +177,8 @@ void TfrmAutoBack::CriarMenus() {
     connect(Abrir1, &QAction::triggered, this, &TfrmAutoBack::Abrir1Click);
     connect(Fechar1, &QAction::triggered, this, &TfrmAutoBack::Fechar1Click);
     connect(Minimizar1, &QAction::triggered, this, &TfrmAutoBack::Minimizar1Click);
+    connect(Progresso1, &QAction::triggered, this, &TfrmAutoBack::Progresso1Click);
+    connect(Recarregar1, &QAction::triggered, this, &TfrmAutoBack::Recarregar1Click);
 }
 
 void TfrmAutoBack::CriarParametros() {
@@ -335,6 +339,7 @@ void TfrmAutoBack::fInicia() {
     ListaInforma = std::make_unique<plat::TStringList>();
     ListaUltimoBackup = std::make_unique<plat::TStringList>();
     ListaIntervalo = std::make_unique<plat::TStringList>();
+    fProgramaBack();
     fLimpaStringGrid(SGEmpresas, 0, SGEmpresas->FixedRows());
     move(PosicaoInicial(plat::Screen()->Width(), plat::Screen()->Height(), width(), height()));
     fCfgTela("Inicial");
@@ -424,8 +429,4 @@ void TfrmAutoBack::fIconeBandeja(plat::TMessage& msg) {
     default:
         break;
     }
-}
-
-void TfrmAutoBack::Timer1Timer() {
-    // The scheduler's tick compares the clock with ListaHorarios; it comes with the schedule table.
 }

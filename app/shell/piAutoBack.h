@@ -7,6 +7,7 @@
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/Grids.h"
 #include "platform/vcl/ShellApi.h"
+#include "run/Agenda.h"
 
 #include <QWidget>
 
@@ -109,6 +110,16 @@ public:
     void fCfgTela(std::string_view estado);
     void fIconeBandeja(plat::TMessage& msg);
     void Timer1Timer();
+
+    // The scheduler (app/run): the schedule table, the queue and one backup run.
+    void fProgramaBack();
+    void fExecutaBackup(const std::string& nomeAgendamento);
+    void tbRecargaClick() { fProgramaBack(); }
+    void Recarregar1Click() { fProgramaBack(); }
+    void tbCompactarClick();
+    void Progresso1Click();
+    TTabelasAgenda Tabelas();
+    TRelogioAgenda Relogio;
 
     void Abrir1Click() { MostrarJanela(); }
     void Fechar1Click() { Fechar(); }

@@ -51,10 +51,24 @@ bool RemoveDir(std::string_view path);       // empty folders only
 bool DeleteFile(std::string_view path);      // files only
 // Renames a file or folder; fails, and changes nothing, when the new name exists already.
 bool RenameFile(std::string_view oldPath, std::string_view newPath);
+// Renames a file over another in one step: the target is replaced, never left half-written or missing.
+bool ReplaceFile(std::string_view oldPath, std::string_view newPath);
 // Moves a file or folder to the desktop's trash (the recycle bin).
 bool MoveToRecycleBin(std::string_view path);
 bool GetFileTimes(std::string_view path, FileTime& creation, FileTime& lastWrite);
 std::int64_t FileSizeOf(std::string_view path); // -1 when missing
+
+struct TFileStatus {
+    bool Exists = false;
+    std::int64_t Size = 0;
+    std::int64_t ModifiedSeconds = 0; // Unix time
+    std::int64_t ModifiedNanoseconds = 0;
+    std::uint32_t Mode = 0; // the host's permission bits
+};
+TFileStatus StatFile(std::string_view path);
+TFileStatus StatOpenFile(const QFileDevice& file);
+// Writes the file's data through to the disk.
+bool FlushToDisk(QFileDevice& file);
 
 // The code of the last failed call of this header on this thread, and its text in Portuguese.
 int LastOSError();

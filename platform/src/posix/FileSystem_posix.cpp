@@ -236,6 +236,45 @@ bool RenameFile(std::string_view oldPath, std::string_view newPath) {
     return rename(from.c_str(), to.c_str()) == 0 || Fail();
 }
 
+bool ReplaceFile(std::string_view oldPath, std::string_view newPath) {
+    return rename(HostPath(oldPath).c_str(), HostPath(newPath).c_str()) == 0 || Fail();
+}
+
+namespace {
+TFileStatus FromStat(const struct stat& st) {
+    TFileStatus s;
+    s.Exists = true;
+    s.Size = static_cast<std::int64_t>(st.st_size);
+    s.ModifiedSeconds = st.st_mtim.tv_sec;
+    s.ModifiedNanoseconds = st.st_mtim.tv_nsec;
+    s.Mode = st.st_mode & 07777;
+    return s;
+}
+} // namespace
+
+TFileStatus StatFile(std::string_view path) {
+    struct stat st {};
+    if (stat(HostPath(path).c_str(), &st) != 0) {
+        Fail();
+        return {};
+    }
+    return FromStat(st);
+}
+
+TFileStatus StatOpenFile(const QFileDevice& file) {
+    struct stat st {};
+    if (fstat(file.handle(), &st) != 0) {
+        Fail();
+        return {};
+    }
+    return FromStat(st);
+}
+
+bool FlushToDisk(QFileDevice& file) {
+    if (!file.flush()) return false;
+    return fsync(file.handle()) == 0 || Fail();
+}
+
 bool MoveToRecycleBin(std::string_view path) {
     QString host = HostQPath(path);
     struct stat st {};

@@ -1,0 +1,89 @@
+#include "run/Agenda.h"
+
+#include "Functions/Functions.h"
+#include "platform/Cp1252.h"
+#include "platform/Paths.h"
+#include "platform/SysUtils.h"
+#include "schedule/ArquivoAgendamento.h"
+
+#include <cmath>
+#include <memory>
+
+std::int64_t SegundosDe(plat::TDateTime dt) {
+    return std::llround(dt * plat::MSecsPerDay) / 1000;
+}
+
+std::vector<TFalhaAgendamento> MontaTabela(const std::string& pasta, const TTabelasAgenda& t) {
+    std::vector<TFalhaAgendamento> falhas;
+    t.Horarios->Clear();
+    t.Confirma->Clear();
+    t.Informa->Clear();
+    t.UltimoBackup->Clear();
+    t.Intervalo->Clear();
+    std::unique_ptr<plat::TStringList> arquivos(
+        fFilesListSorted(pasta + "\\*.VKS", true, plat::faArchive, "A"));
+    for (int f = 0; f < arquivos->Count(); ++f) {
+        const std::string nome = plat::ExtractFileName((*arquivos)[f]);
+        plat::TStringList linhas;
+        try {
+            linhas.LoadFromFile((*arquivos)[f]);
+        } catch (const plat::Exception& e) {
+            falhas.push_back({nome, e.Message()});
+            continue;
+        }
+        const int p = IndiceCabecalho(linhas, "[Parâmetros]"_w);
+        if (p < 0 || p + 3 >= linhas.Count()) {
+            falhas.push_back({nome, "faltam as linhas de parâmetros (Tipo, Intervalo e Dt. Backup)"_w});
+            continue;
+        }
+        if (LocString(linhas, "Confirmação:"_w, ":") == "True") t.Confirma->Add(nome);
+        if (LocString(linhas, "Informar:", ":") == "True") t.Informa->Add(nome);
+        std::string ultimo = StrAfter(linhas[p + 3], "Dt. Backup:");
+        t.UltimoBackup->SetValue(nome, ultimo.empty() ? "01/01/1990" : ultimo);
+        std::string intervalo = StrAfter(linhas[p + 2], "Intervalo:");
+        t.Intervalo->SetValue(nome, intervalo.empty() ? "1" : intervalo);
+        const int h = IndiceCabecalho(linhas, "[Horários]"_w) + 1;
+        for (int i = h; i < linhas.Count(); ++i) {
+            const std::string aparado = plat::Trim(linhas[i]);
+            if (aparado.empty() || aparado == "[Parâmetros]"_w) break;
+            t.Horarios->Add(linhas[i] + "=" + nome);
+        }
+    }
+    return falhas;
+}
+
+std::vector<std::string> TRelogioAgenda::MinutosDoTique(plat::TDateTime agora) {
+    const std::int64_t s = SegundosDe(agora);
+    std::int64_t desde = (primeiro_ || s - anterior_ > 60 || s <= anterior_) ? s - 1 : anterior_;
+    if (!primeiro_) desde = std::max(desde, maisAlto_);
+    std::vector<std::string> minutos;
+    for (std::int64_t seg = desde + 1; seg <= s; ++seg) {
+        if (seg % 60 != 0) continue;
+        const std::int64_t doDia = ((seg % 86400) + 86400) % 86400;
+        char texto[9];
+        std::snprintf(texto, sizeof texto, "%02d:%02d:00", int(doDia / 3600), int(doDia / 60 % 60));
+        minutos.emplace_back(texto);
+    }
+    anterior_ = s;
+    maisAlto_ = primeiro_ ? s : std::max(maisAlto_, s);
+    primeiro_ = false;
+    return minutos;
+}
+
+void EnfileiraDevidos(const TTabelasAgenda& t, const std::vector<std::string>& minutos, plat::TDateTime agora,
+                      plat::TStringList& fila) {
+    if (minutos.empty()) return;
+    const plat::TDateTime hoje = std::trunc(agora);
+    for (int i = 0; i < t.Horarios->Count(); ++i) {
+        const std::string& entrada = (*t.Horarios)[i];
+        const std::string minuto = entrada.substr(0, 5) + ":00";
+        if (std::find(minutos.begin(), minutos.end(), minuto) == minutos.end()) continue;
+        const std::string nome = StrAfter(entrada, "=");
+        const std::string ultimo = t.UltimoBackup->Values(nome);
+        plat::TDateTime devido = plat::StrToDateTime(ultimo);
+        if (hoje > plat::StrToDate(ultimo.substr(0, 10)))
+            devido += fVarToInt(plat::Variant(t.Intervalo->Values(nome)));
+        // Whole seconds on both sides: a backup recorded at 08:00 is due again at the tick of 08:00:00.
+        if (SegundosDe(agora) >= SegundosDe(devido)) fila.Add(nome);
+    }
+}

@@ -1,0 +1,49 @@
+#pragma once
+// The schedule table and the due rule, apart from the window that holds them, so that tests and the window
+// call the same code.
+
+#include "platform/DateTime.h"
+#include "platform/Strings.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct TTabelasAgenda {
+    plat::TStringList* Horarios = nullptr;     // "HH:MM=Name.VKS", in file order
+    plat::TStringList* Confirma = nullptr;     // names that ask before running
+    plat::TStringList* Informa = nullptr;      // names that report the end
+    plat::TStringList* UltimoBackup = nullptr; // name=date of the last backup
+    plat::TStringList* Intervalo = nullptr;    // name=interval in days
+};
+
+struct TFalhaAgendamento {
+    std::string Arquivo; // the schedule file name
+    std::string Motivo;  // Portuguese
+};
+
+// Rebuilds the tables (not the queue) from the folder's schedule files. A file that cannot be read, or lacks
+// the lines read by position, adds nothing and is returned; the other files are read all the same.
+std::vector<TFalhaAgendamento> MontaTabela(const std::string& pastaAgendamentos, const TTabelasAgenda& t);
+
+// Which minute starts (as "hh:nn:00") a tick must look at. A punctual tick looks at its own second. A tick
+// that comes late (at most 60 seconds after the one before) also looks at the seconds it skipped, so a time
+// of day is not lost to a busy moment. The first tick, and one after a longer gap, look at their own second
+// only, and no second is ever looked at twice, even when the clock is set back.
+class TRelogioAgenda {
+public:
+    std::vector<std::string> MinutosDoTique(plat::TDateTime agora);
+
+private:
+    bool primeiro_ = true;
+    std::int64_t anterior_ = 0;
+    std::int64_t maisAlto_ = 0;
+};
+
+// Appends to the queue every schedule with a time in those minutes whose interval has passed. A last-backup
+// value that is not a date raises plat::EConvertError.
+void EnfileiraDevidos(const TTabelasAgenda& t, const std::vector<std::string>& minutos, plat::TDateTime agora,
+                      plat::TStringList& fila);
+
+// Whole seconds of a date-time, as its "hh:nn:ss" text reads it.
+std::int64_t SegundosDe(plat::TDateTime dt);

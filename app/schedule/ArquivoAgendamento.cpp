@@ -1,0 +1,80 @@
+#include "schedule/ArquivoAgendamento.h"
+
+#include "FuncObjetos/FuncObjetos.h"
+#include "platform/Cp1252.h"
+#include "platform/SysUtils.h"
+
+#include <cmath>
+
+using plat::TStringList;
+
+plat::TStringList LinhasAgendamento(const TAgendamento& ag, plat::TDateTime hoje) {
+    TStringList l;
+    l.Add("[Horários]"_w);
+    for (const std::string& h : ag.Horarios)
+        if (!plat::Trim(h).empty()) l.Add(h);
+    l.Add("");
+    l.Add("[Parâmetros]"_w);
+    l.Add("Tipo:" + ag.Tipo);
+    l.Add("Intervalo:" + std::to_string(ag.DiasIntervalo));
+    l.Add("Dt. Backup:" + plat::FormatDateTime("dd/mm/yyyy", std::trunc(hoje) - ag.DiasIntervalo));
+    l.Add("Destino:" + ag.PastaDestino + "\\" + ag.Nome + ".ZIP");
+    l.Add("Cópias:"_w + ag.Copias);
+    l.Add("Confirmação:"_w + fBooleanToStr(ag.Confirma));
+    l.Add("Informar:" + fBooleanToStr(ag.Informa));
+    l.Add("");
+    l.Add("[Arquivos]");
+    if (ag.Tipo == "Vexonia") {
+        for (const std::string& a : ag.Arquivos)
+            l.Add(a);
+        l.Add("");
+        l.Add("[Não incluir]"_w);
+    } else if (!ag.Arquivos.empty() || !ag.NaoIncluir.empty()) {
+        for (const std::string& a : ag.Arquivos)
+            l.Add(a);
+        l.Add("");
+        l.Add("[Não incluir]"_w);
+        for (const std::string& a : ag.NaoIncluir)
+            l.Add(a);
+    }
+    return l;
+}
+
+void GravaAgendamento(const std::string& pasta, const TAgendamento& ag, plat::TDateTime hoje) {
+    LinhasAgendamento(ag, hoje).SaveToFile(pasta + "\\" + ag.Nome + ".VKS");
+}
+
+int IndiceCabecalho(const plat::TStrings& linhas, std::string_view cabecalho) {
+    const std::string wanted = plat::AnsiUpperCase(cabecalho);
+    for (int i = 0; i < linhas.Count(); ++i)
+        if (plat::AnsiUpperCase(linhas[i]) == wanted) return i;
+    return -1;
+}
+
+std::vector<std::string> ItensArquivos(const plat::TStrings& linhas) {
+    std::vector<std::string> out;
+    const int h = IndiceCabecalho(linhas, "[Arquivos]");
+    if (h < 0) return out;
+    const std::string fim = "[Não incluir]"_w;
+    for (int i = h + 1; i < linhas.Count() && linhas[i] != fim; ++i)
+        if (!linhas[i].empty()) out.push_back(linhas[i]);
+    return out;
+}
+
+std::vector<std::string> ItensNaoIncluir(const plat::TStrings& linhas) {
+    std::vector<std::string> out;
+    const int h = IndiceCabecalho(linhas, "[Não incluir]"_w);
+    if (h < 0) return out;
+    for (int i = h + 1; i < linhas.Count(); ++i)
+        if (!linhas[i].empty()) out.push_back(linhas[i]);
+    return out;
+}
+
+bool TrocaDataBackup(plat::TStrings& linhas, plat::TDateTime momento) {
+    const int p = IndiceCabecalho(linhas, "[Parâmetros]"_w);
+    if (p < 0) return false;
+    const int i = std::min(p + 3, linhas.Count());
+    if (i < linhas.Count() && linhas[i].compare(0, 11, "Dt. Backup:") == 0) linhas.Delete(i);
+    linhas.Insert(i, "Dt. Backup:" + plat::FormatDateTime("dd/mm/yyyy hh:mm", momento));
+    return true;
+}

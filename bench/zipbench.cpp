@@ -1,0 +1,46 @@
+// Runs the zip component without the windows: zipbench ARCHIVE SPEC... [--exclude SPEC...]. Paths are host
+// paths; they are handed to the component in Windows form through the drive prefix, as the program would.
+#include "platform/Cp1252.h"
+#include "platform/Paths.h"
+#include "platform/zip/ZipMaster.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+
+#include <iostream>
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    if (argc < 3) {
+        std::cerr << "uso: zipbench ARQUIVO.ZIP ESPEC... [--exclude ESPEC...]\n";
+        return 2;
+    }
+    auto win = [](const char* host) {
+        QString path = QString::fromLocal8Bit(host);
+        const bool mask = path.contains(u'*') || path.contains(u'?');
+        QFileInfo info(path);
+        QString folder = mask ? info.absolutePath() : info.absoluteFilePath();
+        std::string w = plat::WinPathFromHost(folder);
+        if (mask) w += "\\" + plat::FromQString(info.fileName());
+        return w;
+    };
+    plat::TZipMaster zip;
+    zip.ZipFileName = win(argv[1]);
+    bool exclude = false;
+    for (int i = 2; i < argc; ++i) {
+        if (std::string(argv[i]) == "--exclude") {
+            exclude = true;
+            continue;
+        }
+        (exclude ? zip.FSpecArgsExcl : zip.FSpecArgs).Add(win(argv[i]));
+    }
+    std::int64_t blocks = 0;
+    zip.OnProgress = [&](plat::ProgressType kind, const std::string&, std::int64_t) {
+        if (kind == plat::ProgressType::ProgressUpdate) ++blocks;
+    };
+    const int rc = zip.Add();
+    if (rc != 0) std::cerr << "erro " << rc << ": " << zip.ErrMessage << "\n";
+    std::cerr << zip.SuccessCnt << " arquivos, " << blocks << " blocos, " << zip.LeftOut.size()
+              << " deixados de fora, " << zip.Changed.size() << " alterados\n";
+    return rc;
+}
