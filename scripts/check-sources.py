@@ -11,7 +11,7 @@ import subprocess
 import sys
 
 ROOT = pathlib.Path(__file__).resolve().parent.parent
-CODE_DIRS = ["platform", "vexofunc", "app"]
+CODE_DIRS = ["platform", "vexofunc", "app", "bench", "tools"]
 ALL_DIRS = CODE_DIRS + ["tests", "bench", "tools"]
 EXTENSIONS = {".cpp", ".h"}
 
@@ -33,9 +33,17 @@ def check_literals():
     problems = []
     for path in sources(CODE_DIRS):
         text = path.read_text(encoding="utf-8")
-        for m in TOKEN.finditer(text):
+        tokens = list(TOKEN.finditer(text))
+        for i, m in enumerate(tokens):
             body = m.group("body")
             if body is None or m.group("prefix") or m.group("suffix"):
+                continue
+            # Adjacent literals join into one, and a suffix on the last one applies to all of them.
+            j = i
+            while (j + 1 < len(tokens) and tokens[j + 1].group("body") is not None
+                   and text[tokens[j].end():tokens[j + 1].start()].strip() == ""):
+                j += 1
+            if tokens[j].group("suffix"):
                 continue
             if any(ord(c) > 127 for c in body):
                 line = text.count("\n", 0, m.start()) + 1

@@ -6,7 +6,9 @@
 #include "platform/SysUtils.h"
 #include "schedule/ArquivoAgendamento.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <memory>
 
 std::int64_t SegundosDe(plat::TDateTime dt) {
@@ -76,8 +78,12 @@ void EnfileiraDevidos(const TTabelasAgenda& t, const std::vector<std::string>& m
     const plat::TDateTime hoje = std::trunc(agora);
     for (int i = 0; i < t.Horarios->Count(); ++i) {
         const std::string& entrada = (*t.Horarios)[i];
-        const std::string minuto = entrada.substr(0, 5) + ":00";
-        if (std::find(minutos.begin(), minutos.end(), minuto) == minutos.end()) continue;
+        // The first five characters against "hh:nn" of each minute start, with no text built per entry.
+        if (entrada.size() < 5) continue;
+        bool casa = false;
+        for (const std::string& m : minutos)
+            casa = casa || std::memcmp(entrada.data(), m.data(), 5) == 0;
+        if (!casa) continue;
         const std::string nome = StrAfter(entrada, "=");
         const std::string ultimo = t.UltimoBackup->Values(nome);
         plat::TDateTime devido = plat::StrToDateTime(ultimo);

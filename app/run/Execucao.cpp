@@ -29,7 +29,7 @@ void TfrmAutoBack::fProgramaBack() {
     if (!ListaHorarios || !ListaConfirma) return;
     for (const TFalhaAgendamento& f : MontaTabela(PastaAgendamentos, Tabelas()))
         Msg("Erro.",
-            "O agendamento \""_w + f.Arquivo + "\" ficou fora da programação de backup:\r\n" + f.Motivo,
+            "O agendamento \""_w + f.Arquivo + "\" ficou fora da programação de backup:\r\n"_w + f.Motivo,
             tiErro, {"&OK"}, 1);
 }
 
@@ -159,7 +159,7 @@ void TfrmAutoBack::fExecutaBackup(const std::string& nome) {
         if (janela.Tag == mrCancelado || zip.Cancelled) return;
         if (zip.ErrCode != plat::zeOk) {
             Msg("Erro.",
-                "O backup \""_w + base + "\" não foi feito:\r\n" + zip.ErrMessage +
+                "O backup \""_w + base + "\" não foi feito:\r\n"_w + zip.ErrMessage +
                     "\r\nAs cópias anteriores foram mantidas e o backup continua agendado."_w,
                 tiErro, {"&OK"}, 1);
             return;
@@ -179,8 +179,8 @@ void TfrmAutoBack::fExecutaBackup(const std::string& nome) {
             atual.SaveToFile(caminho);
         } catch (const plat::Exception& e) {
             Msg("Erro.",
-                "O backup \""_w + base + "\" foi feito, mas a data não pôde ser gravada no agendamento:\r\n" +
-                    e.Message(),
+                "O backup \""_w + base +
+                    "\" foi feito, mas a data não pôde ser gravada no agendamento:\r\n"_w + e.Message(),
                 tiErro, {"&OK"}, 1);
         }
         try {
@@ -202,6 +202,6 @@ void TfrmAutoBack::fExecutaBackup(const std::string& nome) {
         if (ListaInforma->IndexOf(nome) >= 0)
             Msg("Confirmação"_w, "Ok. Backup efetuado ?", tiInformacao, {"&OK"}, 1);
     } catch (const plat::Exception& e) {
-        Msg("Erro.", "O backup \""_w + base + "\" não foi feito:\r\n" + e.Message(), tiErro, {"&OK"}, 1);
+        Msg("Erro.", "O backup \""_w + base + "\" não foi feito:\r\n"_w + e.Message(), tiErro, {"&OK"}, 1);
     }
 }

@@ -22,11 +22,6 @@ void TStrings::CheckIndex(int index, bool allowEnd) const {
         throw EListError("Índice da lista fora dos limites ("_w + std::to_string(index) + ")");
 }
 
-const std::string& TStrings::operator[](int index) const {
-    CheckIndex(index);
-    return items_[std::size_t(index)].text;
-}
-
 void TStrings::Put(int index, std::string line) {
     CheckIndex(index);
     items_[std::size_t(index)].text = std::move(line);

@@ -22,7 +22,10 @@ public:
 
     int Count() const { return static_cast<int>(items_.size()); }
     // Line i counted from 0; an index out of range raises EListError.
-    const std::string& operator[](int index) const;
+    const std::string& operator[](int index) const {
+        if (static_cast<std::size_t>(index) >= items_.size()) CheckIndex(index);
+        return items_[static_cast<std::size_t>(index)].text;
+    }
     const std::string& Strings(int index) const { return (*this)[index]; }
     virtual void Put(int index, std::string line);
     void* Objects(int index) const;

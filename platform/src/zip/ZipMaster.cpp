@@ -230,7 +230,7 @@ bool TZipMaster::NeedsZip64(std::uint64_t size, bool stored) {
 std::vector<std::string> TZipMaster::CollectFiles() {
     std::vector<std::string> files;
     std::set<std::string> seen;
-    std::set<QString> walked;
+    std::set<QString> ancestors; // folders on the way down: a link back to one of them would never end
     const std::uint32_t fileAttrs = faArchive | faReadOnly | (AddHiddenFiles ? faHidden : 0);
     const std::uint32_t dirAttrs = faDirectory | (AddHiddenFiles ? faHidden : 0);
 
@@ -256,15 +256,16 @@ std::vector<std::string> TZipMaster::CollectFiles() {
     std::function<void(const std::string&, const std::string&, bool)> walk =
         [&](const std::string& folder, const std::string& mask, bool recurse) {
             const QString canonical = QFileInfo(HostQPath(folder)).canonicalFilePath();
-            if (!canonical.isEmpty() && !walked.insert(canonical + QChar(u'|') + ToQString(mask)).second)
-                return;
+            if (!canonical.isEmpty() && !ancestors.insert(canonical).second) return;
             for (const TSearchRec& r : FindFiles(folder + mask, fileAttrs))
                 if (!(r.Attr & faDirectory)) take(folder + r.Name);
-            if (!recurse) return;
-            for (const TSearchRec& r : FindFiles(folder + "*", dirAttrs)) {
-                if (!(r.Attr & faDirectory) || r.Name == "." || r.Name == "..") continue;
-                walk(folder + r.Name + "\\", mask, true);
+            if (recurse) {
+                for (const TSearchRec& r : FindFiles(folder + "*", dirAttrs)) {
+                    if (!(r.Attr & faDirectory) || r.Name == "." || r.Name == "..") continue;
+                    walk(folder + r.Name + "\\", mask, true);
+                }
             }
+            ancestors.erase(canonical);
         };
 
     for (int i = 0; i < FSpecArgs.Count(); ++i) {

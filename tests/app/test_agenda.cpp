@@ -1,0 +1,262 @@
+#include "FuncInicial/FuncInicial.h"
+#include "platform/Cp1252.h"
+#include "platform/Paths.h"
+#include "run/Agenda.h"
+#include "run/MarcaBackup.h"
+#include "run/Rodizio.h"
+#include "schedule/ArquivoAgendamento.h"
+#include "shell/Ambiente.h"
+#include "TestSupport.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+using namespace plat;
+using testsupport::At;
+using testsupport::TempPrefix;
+using testsupport::WriteFile;
+
+namespace {
+
+class Agenda : public ::testing::Test {
+protected:
+    void SetUp() override {
+        TFuncIni::ConfigAmbiente();
+        PastaAgendamentos = "C:\\vxAtlas\\Usuarios\\MARIA";
+        PastaDados = "C:\\vxAtlas\\Dados";
+        testsupport::MakeDirs(PastaAgendamentos);
+    }
+    TTabelasAgenda T() { return {&horarios, &confirma, &informa, &ultimo, &intervalo}; }
+    void Schedule(const std::string& name, const std::string& body) {
+        WriteFile(PastaAgendamentos + "\\" + name, body);
+    }
+    static std::string Body(const std::string& times, const std::string& interval, const std::string& last,
+                            const std::string& extra = "Confirmação:False\r\nInformar:False\r\n"_w) {
+        return "[Horários]\r\n"_w + times + "\r\n[Parâmetros]\r\nTipo:Genérico\r\nIntervalo:"_w + interval +
+               "\r\nDt. Backup:" + last + "\r\nDestino:C:\\Bkp\\X.ZIP\r\nCópias:3\r\n"_w + extra +
+               "\r\n[Arquivos]\r\nC:\\Docs\\*.*\r\n";
+    }
+    TempPrefix prefix;
+    TStringList horarios, confirma, informa, ultimo, intervalo, fila;
+};
+
+} // namespace
+
+TEST_F(Agenda, WritesTheExampleScheduleByteForByte) {
+    TAgendamento ag;
+    ag.Nome = "Diario";
+    ag.Horarios = {"08:00", "18:30", "  "};
+    ag.Tipo = "Genérico"_w;
+    ag.DiasIntervalo = 1;
+    ag.PastaDestino = "D:\\Copias";
+    ag.Copias = "3";
+    ag.Informa = true;
+    ag.Arquivos = {"C:\\Documentos\\Contas.xls"};
+    ag.NaoIncluir = {"C:\\Documentos\\*.tmp"};
+    GravaAgendamento(PastaAgendamentos, ag, At(2005, 5, 10, 14, 0, 0));
+    const std::string expected =
+        "[Horários]\r\n08:00\r\n18:30\r\n\r\n[Parâmetros]\r\nTipo:Genérico\r\nIntervalo:1\r\n"
+        "Dt. Backup:09/05/2005\r\nDestino:D:\\Copias\\Diario.ZIP\r\nCópias:3\r\n"
+        "Confirmação:False\r\nInformar:True\r\n\r\n[Arquivos]\r\nC:\\Documentos\\Contas.xls\r\n"
+        "\r\n[Não incluir]\r\nC:\\Documentos\\*.tmp\r\n"_w;
+    EXPECT_EQ(testsupport::ReadFile(PastaAgendamentos + "\\Diario.VKS"), expected);
+
+    // After a backup at 08:00 on 11/05/2005 only line 8 changes.
+    TStringList lines;
+    lines.LoadFromFile(PastaAgendamentos + "\\Diario.VKS");
+    ASSERT_TRUE(TrocaDataBackup(lines, At(2005, 5, 11, 8, 0, 0)));
+    std::string after = expected;
+    after.replace(after.find("Dt. Backup:09/05/2005"), 21, "Dt. Backup:11/05/2005 08:00");
+    EXPECT_EQ(lines.Text(), after);
+    EXPECT_EQ(ItensArquivos(lines), std::vector<std::string>{"C:\\Documentos\\Contas.xls"});
+    EXPECT_EQ(ItensNaoIncluir(lines), std::vector<std::string>{"C:\\Documentos\\*.tmp"});
+}
+
+TEST_F(Agenda, ScheduleVariants) {
+    TAgendamento ag;
+    ag.Nome = "Semanal";
+    ag.Horarios = {"09:00"};
+    ag.Tipo = "Genérico"_w;
+    ag.DiasIntervalo = 7;
+    ag.PastaDestino = "E:\\";
+    TStringList l = LinhasAgendamento(ag, At(2005, 5, 10));
+    EXPECT_EQ(l[l.Count() - 1], "[Arquivos]"); // an empty file list ends the file
+    EXPECT_EQ(l[6], "Dt. Backup:03/05/2005");
+    EXPECT_EQ(l[7], "Destino:E:\\\\Semanal.ZIP");
+    EXPECT_TRUE(ItensArquivos(l).empty());
+    EXPECT_TRUE(ItensNaoIncluir(l).empty());
+
+    ag.Tipo = "Vexonia";
+    ag.Arquivos = {"C:\\vxAtlas\\Dados\\Administradoras\\ADM1\\EMP.FDB"};
+    l = LinhasAgendamento(ag, At(2005, 5, 10));
+    EXPECT_EQ(l[l.Count() - 1], "[Não incluir]"_w);
+    EXPECT_EQ(l[l.Count() - 2], "");
+
+    // A line that is not "Dt. Backup:" where one belongs stays, and the new date goes in front of it.
+    TStringList odd;
+    odd.SetText("[Parâmetros]\r\nTipo:X\r\nIntervalo:1\r\nOutra:1\r\n"_w);
+    ASSERT_TRUE(TrocaDataBackup(odd, At(2005, 5, 11, 8, 0, 0)));
+    EXPECT_EQ(odd[3], "Dt. Backup:11/05/2005 08:00");
+    EXPECT_EQ(odd[4], "Outra:1");
+}
+
+TEST_F(Agenda, TableFollowsTheFilesAndSkipsABadOne) {
+    Schedule("b.VKS", Body("08:00\r\n08:00  \r\n 8:00", "", "", "Confirmação:True\r\nInformar:true\r\n"_w));
+    Schedule("A.VKS", Body("07:00", "3", "10/05/2005 09:00", "Informar:True\r\n"));
+    Schedule("Quebrado.VKS", "[Horários]\r\n06:00\r\n");
+    Schedule("semcabecalho.txt", "x");
+    std::vector<TFalhaAgendamento> falhas = MontaTabela(PastaAgendamentos, T());
+    ASSERT_EQ(falhas.size(), 1u);
+    EXPECT_EQ(falhas[0].Arquivo, "Quebrado.VKS");
+    EXPECT_EQ(horarios.ToVector(),
+              (std::vector<std::string>{"07:00=A.VKS", "08:00=b.VKS", "08:00  =b.VKS", " 8:00=b.VKS"}));
+    EXPECT_EQ(confirma.ToVector(), std::vector<std::string>{"b.VKS"});
+    EXPECT_EQ(informa.ToVector(), std::vector<std::string>{"A.VKS"});
+    EXPECT_EQ(ultimo.Values("b.vks"), "01/01/1990");
+    EXPECT_EQ(ultimo.Values("A.VKS"), "10/05/2005 09:00");
+    EXPECT_EQ(intervalo.Values("b.VKS"), "1");
+    EXPECT_EQ(intervalo.Values("A.VKS"), "3");
+}
+
+TEST(Relogio, PunctualLateAndRepeatedTicks) {
+    TFuncIni::ConfigAmbiente();
+    using V = std::vector<std::string>;
+    TRelogioAgenda r;
+    EXPECT_EQ(r.MinutosDoTique(At(2024, 3, 1, 7, 59, 59)), V{});
+    EXPECT_EQ(r.MinutosDoTique(At(2024, 3, 1, 8, 0, 0)), V{"08:00:00"});
+    EXPECT_EQ(r.MinutosDoTique(At(2024, 3, 1, 8, 0, 0) + 0.4 / 86400), V{}); // the same second again
+    EXPECT_EQ(r.MinutosDoTique(At(2024, 3, 1, 8, 0, 1)), V{});
+    // Late: the UI thread was held from 08:00:58 to 08:01:05.
+    EXPECT_EQ(r.MinutosDoTique(At(2024, 3, 1, 8, 0, 58)), V{});
+    EXPECT_EQ(r.MinutosDoTique(At(2024, 3, 1, 8, 1, 5)), V{"08:01:00"});
+    // The clock set back: nothing already seen comes again.
+    EXPECT_EQ(r.MinutosDoTique(At(2024, 3, 1, 8, 0, 0)), V{});
+    EXPECT_EQ(r.MinutosDoTique(At(2024, 3, 1, 8, 1, 0)), V{});
+    EXPECT_EQ(r.MinutosDoTique(At(2024, 3, 1, 8, 1, 6)), V{});
+    // More than 60 seconds later (asleep): only its own second.
+    EXPECT_EQ(r.MinutosDoTique(At(2024, 3, 1, 9, 30, 1)), V{});
+    EXPECT_EQ(r.MinutosDoTique(At(2024, 3, 1, 23, 59, 59)), V{});
+    EXPECT_EQ(r.MinutosDoTique(At(2024, 3, 2, 0, 0, 1)), V{"00:00:00"});
+
+    TRelogioAgenda started;
+    EXPECT_EQ(started.MinutosDoTique(At(2024, 3, 1, 8, 0, 1)), V{}); // the first tick does not look back
+}
+
+TEST_F(Agenda, DueRule) {
+    struct Case {
+        const char* last;
+        const char* interval;
+        const char* time;
+        double now;
+        bool due;
+    } cases[] = {
+        {"30/04/2024", "1", "08:00", At(2024, 5, 1, 8, 0, 0), true},        // freshly saved
+        {"01/05/2024 08:00", "1", "18:00", At(2024, 5, 1, 18, 0, 0), true}, // later the same day
+        {"01/05/2024 18:00", "1", "08:00", At(2024, 5, 2, 8, 0, 0), false}, // next day, earlier time
+        {"01/05/2024 18:00", "1", "18:00", At(2024, 5, 2, 18, 0, 0), true},
+        {"01/05/2024 18:01", "1", "18:00", At(2024, 5, 2, 18, 0, 0), false},
+        {"01/05/2024 18:01", "1", "18:00", At(2024, 5, 3, 18, 0, 0), true},
+        {"10/05/2024 09:00", "3", "09:00", At(2024, 5, 12, 9, 0, 0), false},
+        {"10/05/2024 09:00", "3", "09:00", At(2024, 5, 13, 9, 0, 0), true},
+        {"01/01/1990", "1", "09:00", At(2024, 5, 13, 9, 0, 0), true},
+        {"10/05/2024 09:00", "x", "09:00", At(2024, 5, 11, 9, 0, 0), true}, // a non-number adds no days
+    };
+    for (const Case& c : cases) {
+        horarios.Clear();
+        fila.Clear();
+        horarios.Add(std::string(c.time) + "=S.VKS");
+        ultimo.SetValue("S.VKS", c.last);
+        intervalo.SetValue("S.VKS", c.interval);
+        TRelogioAgenda r;
+        EnfileiraDevidos(T(), r.MinutosDoTique(c.now), c.now, fila);
+        EXPECT_EQ(fila.Count(), c.due ? 1 : 0) << c.last << " " << c.time;
+    }
+    ultimo.SetValue("S.VKS", "31/02/2024");
+    EXPECT_THROW(EnfileiraDevidos(T(), {"09:00:00"}, At(2024, 5, 13, 9, 0, 0), fila), EConvertError);
+}
+
+TEST_F(Agenda, TiesQueueInTableOrder) {
+    Schedule("Beta.VKS", Body("08:00", "1", ""));
+    Schedule("Alfa.VKS", Body("08:00", "1", ""));
+    MontaTabela(PastaAgendamentos, T());
+    TRelogioAgenda r;
+    EnfileiraDevidos(T(), r.MinutosDoTique(At(2024, 3, 1, 8, 0, 0)), At(2024, 3, 1, 8, 0, 0), fila);
+    EXPECT_EQ(fila.ToVector(), (std::vector<std::string>{"Alfa.VKS", "Beta.VKS"}));
+}
+
+TEST_F(Agenda, RotationMovesEveryCopyUpByOne) {
+    auto destino = [&](int copies) {
+        Schedule(
+            "DIARIO.VKS",
+            "[Parâmetros]\r\nTipo:Genérico\r\nIntervalo:1\r\nDt. Backup:\r\nDestino:D:\\BKP\\DIARIO.ZIP\r\nCópias:"_w +
+                std::to_string(copies) + "\r\n");
+    };
+    QDir().mkpath(prefix.Root() + QStringLiteral("/d"));
+    QFile::link(QStringLiteral("../d"), prefix.Root() + QStringLiteral("/dosdevices/d:"));
+    auto put = [](const std::string& n) { WriteFile("D:\\BKP\\" + n, n); };
+    auto has = [](const std::string& n) { return testsupport::ReadFile("D:\\BKP\\" + n); };
+
+    destino(3);
+    for (const char* n : {"DIARIO.ZIP", "DIARIO.01.ZIP", "DIARIO.02.ZIP"})
+        put(n);
+    fRodizioCopias("DIARIO.VKS");
+    EXPECT_EQ(has("DIARIO.01.ZIP"), "DIARIO.ZIP");
+    EXPECT_EQ(has("DIARIO.02.ZIP"), "DIARIO.01.ZIP");
+    EXPECT_EQ(has("DIARIO.ZIP"), "<missing>");
+
+    // A gap: copies below it still move up; no current archive: nothing becomes 01.
+    destino(5);
+    QDir(prefix.Root() + QStringLiteral("/d/BKP")).removeRecursively();
+    put("DIARIO.01.ZIP");
+    put("DIARIO.03.ZIP");
+    fRodizioCopias("DIARIO.VKS");
+    EXPECT_EQ(has("DIARIO.02.ZIP"), "DIARIO.01.ZIP");
+    EXPECT_EQ(has("DIARIO.04.ZIP"), "DIARIO.03.ZIP");
+    EXPECT_EQ(has("DIARIO.01.ZIP"), "<missing>");
+
+    // 99 copies: 98 goes, 97 becomes 98.
+    destino(99);
+    put("DIARIO.98.ZIP");
+    put("DIARIO.97.ZIP");
+    fRodizioCopias("DIARIO.VKS");
+    EXPECT_EQ(has("DIARIO.98.ZIP"), "DIARIO.97.ZIP");
+
+    // Count 1 keeps no copies: the current archive stays for the new one to replace.
+    destino(1);
+    put("DIARIO.ZIP");
+    fRodizioCopias("DIARIO.VKS");
+    EXPECT_EQ(has("DIARIO.ZIP"), "DIARIO.ZIP");
+    EXPECT_EQ(CopiasDoAgendamento("DIARIO.VKS"), 1);
+    EXPECT_EQ(NomeCopia("X", 7), "X.07.ZIP");
+    EXPECT_EQ(NomeCopia("X", 100), "X.100.ZIP");
+}
+
+TEST_F(Agenda, MarkersOfTheAdministratorsFolders) {
+    testsupport::FixedClock clock(At(2024, 3, 2, 14, 5, 9));
+    const std::string adm = PastaDados + "\\Administradoras\\";
+    WriteFile(adm + "ADM1\\EMPRESA1.FDB", "db");
+    WriteFile(adm + "ADM1\\ADM-ADM1.FDB", "own");
+    WriteFile(adm + "ADM1\\Backup.dat", "acessos=7\r\nvelho=1\r\n");
+    WriteFile(adm + "ADM2\\EMPRESA2.FDB", "db");
+    WriteFile(adm + "ADM2\\backup.DAT", "x");
+    WriteFile(adm + "ADM3\\VINCULOSGERAIS.FDB", "db");
+    WriteFile(adm + "ADM3\\EMPRESA3.FDB", "db");
+    const std::string lines = "[Arquivos]\r\n" + adm + "ADM1\\EMPRESA1.FDB\r\n" + adm +
+                              "ADM2\\EMPRESA2.FDB\r\n" + adm +
+                              "ADM3\\EMPRESA3.FDB\r\n\r\n[Não incluir]\r\n"_w;
+    Schedule("V.VKS", "Tipo: Vexonia \r\n" + lines);
+    Schedule("G.VKS", "Tipo:vexonia\r\n" + lines);
+    fAtualizaMarcaBackup("G.VKS");
+    EXPECT_EQ(testsupport::ReadFile(adm + "ADM1\\Backup.dat"), "acessos=7\r\nvelho=1\r\n");
+    fAtualizaMarcaBackup("V.VKS");
+    EXPECT_EQ(testsupport::ReadFile(adm + "ADM1\\Backup.dat"),
+              "acessos=0\r\nbackupdata=02/03/2024\r\nbackuphora=14:05:09\r\nbackupfolder=" + adm +
+                  "ADM1\\\r\n");
+    EXPECT_EQ(testsupport::ReadFile(adm + "ADM2\\backup.DAT"),
+              "acessos=0\r\nbackupdata=02/03/2024\r\nbackuphora=14:05:09\r\nbackupfolder=" + adm +
+                  "ADM2\\\r\n");
+    EXPECT_FALSE(QFile::exists(HostQPath(adm + "ADM3\\Backup.dat"))); // never created
+    EXPECT_EQ(fPastaArquivo("C:\\a\\b\\c.FDB"), "C:\\a\\b\\");
+}

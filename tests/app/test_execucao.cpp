@@ -1,0 +1,275 @@
+// Scheduled backups from the tick to the archive, with the real windows under the offscreen platform; the
+// dialogs are answered as a user would.
+#include "Dialogs.h"
+#include "platform/Cp1252.h"
+#include "platform/Paths.h"
+#include "run/pZipProgress.h"
+#include "shell/Ambiente.h"
+#include "shell/InstanciaUnica.h"
+#include "shell/piAutoBack.h"
+#include "TestSupport.h"
+#include "ZipReaders.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QFile>
+#include <QLabel>
+#include <QProgressBar>
+#include <QRandomGenerator>
+#include <QTimer>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+#include <memory>
+
+using namespace plat;
+using testsupport::At;
+
+namespace {
+
+struct Seen {
+    QString title, text;
+};
+
+// Answers the next dialog with button `button`, noting what it said.
+void Answer(std::vector<Seen>& seen, int button, std::function<void()> before = {}) {
+    testsupport::WhenModal([&seen, button, before](QWidget* w) {
+        seen.push_back({w->windowTitle(), w->findChild<QLabel*>(QStringLiteral("LbMsg"))->text()});
+        if (before) before();
+        w->findChild<QAbstractButton*>(QStringLiteral("B%1").arg(button))->click();
+    });
+}
+
+class Run : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Application()->ClearTerminate();
+        Application()->SetTitle("VX Atlas - Backup Atomático "_w);
+        OverrideCommandLine({QStringLiteral("Salvora")});
+        clock = std::make_unique<testsupport::FixedClock>(At(2024, 3, 1, 7, 59, 59));
+        w = std::make_unique<TfrmAutoBack>();
+        testsupport::WriteFile("C:\\Docs\\contas.xls", "planilha");
+        testsupport::WriteFile("C:\\Docs\\Sub\\nota.txt", "nota");
+        testsupport::MakeDirs("C:\\Bkp");
+    }
+    void TearDown() override {
+        w.reset();
+        clock.reset();
+        OverrideCommandLine({});
+        InstanciaUnica()->Liberar();
+    }
+    std::string File(const std::string& name) { return PastaAgendamentos + "\\" + name; }
+    std::string Schedule(const std::string& name, bool confirm, bool report, const std::string& files,
+                         const std::string& dest = "C:\\Bkp", int copies = 3) {
+        const std::string base = name.substr(0, name.size() - 4);
+        const std::string body =
+            "[Horários]\r\n08:00\r\n\r\n[Parâmetros]\r\nTipo:Genérico\r\nIntervalo:1\r\n"_w
+            "Dt. Backup:29/02/2024\r\nDestino:" +
+            dest + "\\" + base + ".ZIP\r\nCópias:"_w + std::to_string(copies) + "\r\nConfirmação:"_w +
+            (confirm ? "True" : "False") + "\r\nInformar:" + (report ? "True" : "False") +
+            "\r\n\r\n[Arquivos]\r\n" + files;
+        testsupport::WriteFile(File(name), body);
+        return body;
+    }
+    void TickAt(int h, int m, int s) {
+        clock->Set(At(2024, 3, 1, h, m, s));
+        w->Timer1Timer();
+    }
+    testsupport::TempPrefix prefix;
+    std::unique_ptr<testsupport::FixedClock> clock;
+    std::unique_ptr<TfrmAutoBack> w;
+};
+
+} // namespace
+
+TEST_F(Run, DueScheduleAsksRunsAndReports) {
+    const std::string before =
+        Schedule("Diario.VKS", true, true, "C:\\Docs\\*.*\r\n\r\n[Não incluir]\r\n*.tmp\r\n"_w);
+    testsupport::WriteFile("C:\\Docs\\lixo.tmp", "x");
+    testsupport::WriteFile("C:\\Outro\\x.txt", "x");
+    std::string outro = Schedule("Outro.VKS", false, false, "C:\\Outro\\x.txt\r\n");
+    outro.replace(outro.find("08:00"), 5, "09:00");
+    testsupport::WriteFile(File("Outro.VKS"), outro);
+    w->fProgramaBack();
+
+    TickAt(7, 59, 59);
+    EXPECT_EQ(FilaBackup->Count(), 0);
+
+    std::vector<Seen> seen;
+    bool shown = false, hiddenAtReport = false, progressItemOn = false;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (frmZipProgress && frmZipProgress->isVisible()) shown = true;
+    });
+    watch.start(0);
+    Answer(seen, 1, [&] {
+        // While the question is up, the progress window exists: a nested tick or "Compactar agora" only
+        // queues.
+        w->lbArquivo->setText(QStringLiteral("Outro"));
+        w->tbCompactar->click();
+        w->tbCompactar->click();
+        w->Timer1Timer();
+        Answer(seen, 1, [&] {
+            hiddenAtReport = frmZipProgress && !frmZipProgress->isVisible();
+            progressItemOn = w->Progresso1->isEnabled();
+        });
+    });
+    TickAt(8, 0, 0);
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(seen[0].title, QString::fromUtf16(u"Confirmação"));
+    EXPECT_EQ(seen[0].text, QString::fromUtf16(u"Confirma a execução do backup ?"));
+    EXPECT_EQ(seen[1].text, QStringLiteral("Ok. Backup efetuado ?"));
+    EXPECT_TRUE(shown);
+    EXPECT_TRUE(hiddenAtReport);
+    EXPECT_TRUE(progressItemOn);
+    EXPECT_FALSE(w->Progresso1->isEnabled());
+    EXPECT_EQ(frmZipProgress, nullptr);
+    EXPECT_EQ(FilaBackup->ToVector(), std::vector<std::string>{"Outro.VKS"}); // queued once, not started
+
+    const QString archive = HostQPath("C:\\Bkp\\Diario.ZIP");
+    EXPECT_TRUE(testsupport::UnzipTest(archive).ok);
+    QStringList names = testsupport::UnzipNames(archive);
+    names.sort();
+    EXPECT_EQ(names, (QStringList{QStringLiteral("Docs/Sub/nota.txt"), QStringLiteral("Docs/contas.xls")}));
+    std::string after = before;
+    after.replace(after.find("Dt. Backup:29/02/2024"), 21, "Dt. Backup:01/03/2024 08:00");
+    EXPECT_EQ(testsupport::ReadFile(File("Diario.VKS")), after); // only that line changed
+    EXPECT_EQ(w->ListaUltimoBackup->Values("Diario.VKS"), "01/03/2024 08:00");
+
+    TickAt(8, 0, 1); // the same minute: nothing new; Outro runs now, with neither question nor report
+    EXPECT_EQ(FilaBackup->Count(), 0);
+    EXPECT_EQ(seen.size(), 2u);
+    EXPECT_TRUE(QFile::exists(HostQPath("C:\\Bkp\\Outro.ZIP")));
+}
+
+TEST_F(Run, RefusalAndMissingDestinationChangeNothing) {
+    const std::string sim = Schedule("Diario.VKS", true, true, "C:\\Docs\\*.*\r\n");
+    const std::string semDestino = Schedule("Longe.VKS", false, true, "C:\\Docs\\*.*\r\n", "C:\\NaoExiste");
+    w->fProgramaBack();
+    std::vector<Seen> seen;
+    Answer(seen, 2); // "&Não"
+    TickAt(8, 0, 0);
+    Answer(seen, 1);
+    TickAt(8, 0, 1);
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(seen[1].title, QStringLiteral("Erro!!"));
+    EXPECT_EQ(seen[1].text,
+              QString::fromUtf16(
+                  u"O Backup programado não pode ser concluído, pois o destino indicado não existe!"));
+    EXPECT_FALSE(QFile::exists(HostQPath("C:\\Bkp\\Diario.ZIP")));
+    EXPECT_EQ(testsupport::ReadFile(File("Diario.VKS")), sim);
+    EXPECT_EQ(testsupport::ReadFile(File("Longe.VKS")), semDestino);
+    EXPECT_EQ(w->ListaUltimoBackup->Values("Diario.VKS"), "29/02/2024");
+    EXPECT_FALSE(w->Progresso1->isEnabled());
+    EXPECT_EQ(Screen()->Cursor(), TCursor::crDefault);
+    EXPECT_EQ(FilaBackup->Count(), 0);
+}
+
+TEST_F(Run, AFailedRunKeepsEveryCopyAndStaysDue) {
+    const std::string body = Schedule("Diario.VKS", false, true, "C:\\Docs\\*.nada\r\n");
+    for (const char* n : {"Diario.ZIP", "Diario.01.ZIP", "Diario.02.ZIP"})
+        testsupport::WriteFile(std::string("C:\\Bkp\\") + n, n);
+    w->fProgramaBack();
+    std::vector<Seen> seen;
+    Answer(seen, 1);
+    TickAt(8, 0, 0);
+    ASSERT_EQ(seen.size(), 1u); // the error, and no success report
+    EXPECT_EQ(seen[0].title, QStringLiteral("Erro."));
+    EXPECT_TRUE(seen[0].text.contains(QStringLiteral("\"Diario\""))) << seen[0].text.toStdString();
+    EXPECT_TRUE(seen[0].text.contains(QStringLiteral("Nenhum arquivo"))) << seen[0].text.toStdString();
+    for (const char* n : {"Diario.ZIP", "Diario.01.ZIP", "Diario.02.ZIP"})
+        EXPECT_EQ(testsupport::ReadFile(std::string("C:\\Bkp\\") + n), n);
+    EXPECT_EQ(testsupport::ReadFile(File("Diario.VKS")), body);
+    EXPECT_EQ(w->ListaUltimoBackup->Values("Diario.VKS"), "29/02/2024");
+}
+
+TEST_F(Run, ASuccessfulRunRotatesAndReportsFilesLeftOut) {
+    Schedule("Diario.VKS", false, false, "C:\\Docs\\contas.xls\r\nC:\\Docs\\sumiu.txt\r\n");
+    for (const char* n : {"Diario.ZIP", "Diario.01.ZIP", "Diario.02.ZIP"})
+        testsupport::WriteFile(std::string("C:\\Bkp\\") + n, n);
+    testsupport::WriteFile("C:\\Bkp\\Diario.ZIP.parcial", "resto");
+    w->fProgramaBack();
+    std::vector<Seen> seen;
+    Answer(seen, 1);
+    TickAt(8, 0, 0);
+    ASSERT_EQ(seen.size(), 1u); // the warning comes though the schedule asks for no report
+    EXPECT_EQ(seen[0].title, QStringLiteral("Aviso."));
+    EXPECT_TRUE(seen[0].text.contains(QStringLiteral("C:\\Docs\\sumiu.txt"))) << seen[0].text.toStdString();
+    EXPECT_EQ(testsupport::ReadFile("C:\\Bkp\\Diario.01.ZIP"), "Diario.ZIP");
+    EXPECT_EQ(testsupport::ReadFile("C:\\Bkp\\Diario.02.ZIP"), "Diario.01.ZIP");
+    EXPECT_TRUE(testsupport::UnzipTest(HostQPath("C:\\Bkp\\Diario.ZIP")).ok);
+    EXPECT_FALSE(QFile::exists(HostQPath("C:\\Bkp\\Diario.ZIP.parcial")));
+    EXPECT_EQ(w->ListaUltimoBackup->Values("Diario.VKS"), "01/03/2024 08:00");
+}
+
+TEST_F(Run, CancellingKeepsTheOldArchive) {
+    std::string big(24 << 20, '\0');
+    QRandomGenerator g(7);
+    for (char& c : big)
+        c = char(g.bounded(256));
+    testsupport::WriteFile("C:\\Grande\\dados.bin", big);
+    const std::string body = Schedule("Diario.VKS", false, true, "C:\\Grande\\dados.bin\r\n", "C:\\Bkp", 1);
+    testsupport::WriteFile("C:\\Bkp\\Diario.ZIP", "anterior");
+    w->fProgramaBack();
+    std::vector<Seen> seen;
+    bool asked = false;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (asked || !frmZipProgress || !frmZipProgress->isVisible()) return;
+        asked = true;
+        Answer(seen, 1); // "Interromper o backup em andamento ?" - "&Sim"
+        frmZipProgress->bbCancelar->click();
+    });
+    watch.start(0);
+    TickAt(8, 0, 0);
+    ASSERT_EQ(seen.size(), 1u); // the question only: no error, no report
+    EXPECT_EQ(seen[0].text, QStringLiteral("Interromper o backup em andamento ?"));
+    EXPECT_EQ(testsupport::ReadFile("C:\\Bkp\\Diario.ZIP"), "anterior");
+    EXPECT_FALSE(QFile::exists(HostQPath("C:\\Bkp\\Diario.ZIP.parcial")));
+    EXPECT_EQ(testsupport::ReadFile(File("Diario.VKS")), body);
+    EXPECT_EQ(frmZipProgress, nullptr);
+}
+
+TEST_F(Run, CompressNowAndBadSchedules) {
+    std::vector<Seen> seen;
+    Answer(seen, 1);
+    w->tbCompactar->click();
+    w->lbArquivo->setText(QStringLiteral("NuncaSalvo"));
+    Answer(seen, 1);
+    w->tbCompactar->click();
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_TRUE(
+        seen[0].text.startsWith(QString::fromUtf16(u"Não ha arquivo de configuração de backup carregado.")));
+    EXPECT_TRUE(seen[1].text.startsWith(QString::fromUtf16(u"O Arquivo de configuração de backup indicado")));
+    EXPECT_EQ(FilaBackup->Count(), 0);
+
+    testsupport::WriteFile(File("Quebrado.VKS"), "[Horários]\r\n08:00\r\n"_w);
+    Schedule("Bom.VKS", false, false, "C:\\Docs\\*.*\r\n");
+    Answer(seen, 1);
+    w->Recarregar1->trigger();
+    ASSERT_EQ(seen.size(), 3u);
+    EXPECT_TRUE(seen[2].text.contains(QStringLiteral("Quebrado.VKS"))) << seen[2].text.toStdString();
+    EXPECT_EQ(ListaHorarios->ToVector(), std::vector<std::string>{"08:00=Bom.VKS"});
+}
+
+TEST_F(Run, ProgressBarArithmetic) {
+    TfrmZipProgress p;
+    auto bar = [&] { return std::make_pair(p.ProgressBar1->maximum(), p.ProgressBar1->value()); };
+    p.ZM1Progress(ProgressType::NewFile, "C:\\a.bin", 10 << 20);
+    EXPECT_EQ(bar(), std::make_pair(320, 1));
+    for (int i = 0; i < 400; ++i)
+        p.ZM1Progress(ProgressType::ProgressUpdate, "C:\\a.bin", 10 << 20);
+    EXPECT_EQ(bar(), std::make_pair(320, 320));
+    p.ZM1Progress(ProgressType::NewFile, "C:\\b.txt", 100);
+    EXPECT_EQ(p.ProgressBar1->maximum(), 1);
+    p.ZM1Progress(ProgressType::NewFile, "C:\\c.txt", 65535);
+    EXPECT_EQ(p.ProgressBar1->maximum(), 1);
+    EXPECT_EQ(p.FileBeingZipped->text(), QStringLiteral("C:\\c.txt"));
+    p.ZM1Progress(ProgressType::EndOfBatch, "", 0);
+    EXPECT_EQ(bar(), std::make_pair(10, 1));
+    p.show();
+    p.bbMinimizar->click(); // only hides; the run goes on
+    EXPECT_FALSE(p.isVisible());
+    EXPECT_EQ(p.Tag, 0);
+}

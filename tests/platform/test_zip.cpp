@@ -1,0 +1,232 @@
+// The zip component, checked by readers that are not ours: unzip, 7z and Python's zipfile, and by extracting
+// and comparing every byte.
+#include "platform/Cp1252.h"
+#include "platform/FileSystem.h"
+#include "platform/Paths.h"
+#include "platform/zip/ZipMaster.h"
+#include "TestSupport.h"
+#include "ZipReaders.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
+
+#include <csignal>
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+
+using namespace plat;
+using testsupport::TempPrefix;
+using testsupport::WriteFile;
+
+namespace {
+
+std::string Random(std::size_t n, quint32 seed) {
+    std::string s(n, '\0');
+    QRandomGenerator g(seed);
+    for (char& c : s)
+        c = char(g.bounded(256));
+    return s;
+}
+
+std::string Text(std::size_t n) {
+    std::string s;
+    while (s.size() < n)
+        s += "Linha de relatório com números 12345 e acentuação.\r\n"_w;
+    s.resize(n);
+    return s;
+}
+
+void ExpectReadersAgree(const QString& archive) {
+    auto unzip = testsupport::UnzipTest(archive);
+    EXPECT_TRUE(unzip.ok) << unzip.output.toStdString();
+    auto seven = testsupport::SevenZipTest(archive);
+    EXPECT_TRUE(seven.ok) << seven.output.toStdString();
+    auto python = testsupport::PythonTest(archive);
+    EXPECT_TRUE(python.ok) << python.output.toStdString();
+}
+
+QByteArray HostBytes(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
+class Zip : public ::testing::Test {
+protected:
+    TempPrefix prefix;
+    QString Host(std::string_view p) { return HostQPath(p); }
+};
+
+} // namespace
+
+TEST(ZipDecision, Zip64IsDecidedFromTheSizeAndDeflatesWorstCase) {
+    EXPECT_FALSE(TZipMaster::NeedsZip64(0, false));
+    EXPECT_FALSE(TZipMaster::NeedsZip64(4294967294ull, true));
+    EXPECT_TRUE(TZipMaster::NeedsZip64(4294967295ull, true));
+    EXPECT_TRUE(TZipMaster::NeedsZip64(4294967296ull, true));
+    // Incompressible data just under 4 GiB grows past the 32-bit limit when deflated.
+    EXPECT_TRUE(TZipMaster::NeedsZip64(4294000000ull, false));
+    EXPECT_FALSE(TZipMaster::NeedsZip64(4200000000ull, false));
+}
+
+TEST_F(Zip, WritesWhatTheSpecsSelect) {
+    const std::string docs = "C:\\Documentos\\";
+    WriteFile(docs + "Relatório.txt"_w, Text(200000));
+    WriteFile(docs + "foto.PNG", Random(50000, 1));
+    WriteFile(docs + "vazio.txt", "");
+    WriteFile(docs + "Sub\\Fundo\\notas.txt", Text(70000));
+    WriteFile(docs + "Sub\\lixo.tmp", "x");
+    WriteFile(docs + "raiz.tmp", "x");
+    WriteFile(docs + "Sub\\Fundo\\cópia.bak"_w, "y");
+    WriteFile(docs + ".oculto.txt", "h");
+    WriteFile(docs + ".pasta\\dentro.txt", "h");
+    WriteFile("C:\\Outros\\avulso.dat", Random(1000, 2));
+    testsupport::MakeDirs("C:\\Backup");
+
+    TZipMaster zip;
+    zip.FSpecArgs.Add(docs + "*.*");
+    zip.FSpecArgs.Add(docs + "Relatório.txt"_w); // the same file twice is stored once
+    zip.FSpecArgs.Add("C:\\Outros\\avulso.dat");
+    zip.FSpecArgs.Add("");
+    zip.FSpecArgsExcl.Add("c:\\documentos\\*.TMP"); // a full-path mask crosses folders
+    zip.FSpecArgsExcl.Add("*.bak");                 // a bare mask matches the name anywhere
+    zip.ZipFileName = "C:\\Backup\\Diario.ZIP";
+    std::vector<std::pair<int, std::string>> events;
+    zip.OnProgress = [&](ProgressType kind, const std::string& name, std::int64_t) {
+        events.push_back({int(kind), name});
+    };
+    ASSERT_EQ(zip.Add(), zeOk) << zip.ErrMessage;
+    EXPECT_EQ(zip.SuccessCnt, 5);
+    EXPECT_TRUE(zip.LeftOut.empty());
+    EXPECT_FALSE(QFile::exists(Host("C:\\Backup\\Diario.ZIP.parcial")));
+
+    const QString archive = Host("C:\\Backup\\Diario.ZIP");
+    ExpectReadersAgree(archive);
+    QStringList names = testsupport::UnzipNames(archive);
+    names.sort();
+    EXPECT_EQ(
+        names,
+        (QStringList{QStringLiteral("Documentos/Relatório.txt"),
+                     QStringLiteral("Documentos/Sub/Fundo/notas.txt"), QStringLiteral("Documentos/foto.PNG"),
+                     QStringLiteral("Documentos/vazio.txt"), QStringLiteral("Outros/avulso.dat")}));
+    const QString python = testsupport::PythonTest(archive).output;
+    EXPECT_TRUE(python.contains(QStringLiteral("Documentos/foto.PNG\t50000\t"))) << python.toStdString();
+    for (const QString& line : python.split(u'\n', Qt::SkipEmptyParts)) {
+        const QStringList f = line.split(u'\t');
+        ASSERT_EQ(f.size(), 5);
+        EXPECT_EQ(f[3], f[0].endsWith(QStringLiteral(".PNG")) ? QStringLiteral("0") : QStringLiteral("8"))
+            << line.toStdString();
+        EXPECT_EQ(f[4], f[0].contains(QStringLiteral("ó")) ? QStringLiteral("1") : QStringLiteral("0"))
+            << line.toStdString();
+    }
+
+    const QString out = testsupport::UnzipInto(archive, prefix.Root() + QStringLiteral("/out"));
+    for (const char* rel : {"Documentos/Relatório.txt", "Documentos/Sub/Fundo/notas.txt",
+                            "Documentos/foto.PNG", "Documentos/vazio.txt", "Outros/avulso.dat"}) {
+        const QString name = QString::fromUtf8(rel);
+        EXPECT_EQ(HostBytes(out + u'/' + name), HostBytes(prefix.Host(rel))) << rel;
+        // The time comes back exactly through the extended timestamp.
+        EXPECT_EQ(QFileInfo(out + u'/' + name).lastModified().toSecsSinceEpoch(),
+                  QFileInfo(prefix.Host(rel)).lastModified().toSecsSinceEpoch())
+            << rel;
+    }
+
+    // Kind 0 names each file, one kind 1 per 32 KiB read, one kind 2 at the end.
+    int news = 0, blocks = 0, ends = 0;
+    for (auto& [kind, name] : events)
+        (kind == 0 ? news : kind == 1 ? blocks : ends)++;
+    EXPECT_EQ(news, 5);
+    EXPECT_EQ(blocks, 7 + 2 + 0 + 3 + 1); // 200000, 50000, 0, 70000 and 1000 bytes
+    EXPECT_EQ(ends, 1);
+    EXPECT_EQ(events.back().first, 2);
+}
+
+TEST_F(Zip, FilesThatVanishOrChangeAreReported) {
+    WriteFile("C:\\d\\a.txt", Text(100000));
+    WriteFile("C:\\d\\b.txt", Text(1000));
+    WriteFile("C:\\d\\c.txt", Text(1000));
+    TZipMaster zip;
+    for (const char* f : {"C:\\d\\a.txt", "C:\\d\\b.txt", "C:\\d\\c.txt"})
+        zip.FSpecArgs.Add(f); // in this order
+    zip.ZipFileName = "C:\\d\\saida.zip";
+    bool done = false;
+    zip.OnProgress = [&](ProgressType kind, const std::string& name, std::int64_t) {
+        if (kind != ProgressType::NewFile || done || name != "C:\\d\\a.txt") return;
+        done = true;
+        QFile::remove(prefix.Host("d/b.txt")); // gone before its turn
+        QFile f(prefix.Host("d/a.txt"));       // grows while being read
+        f.open(QIODevice::Append);
+        f.write("mais");
+    };
+    ASSERT_EQ(zip.Add(), zeOk);
+    EXPECT_EQ(zip.SuccessCnt, 2);
+    ASSERT_EQ(zip.LeftOut.size(), 1u);
+    EXPECT_EQ(zip.LeftOut[0].FileName, "C:\\d\\b.txt");
+    ASSERT_EQ(zip.Changed.size(), 1u);
+    EXPECT_EQ(zip.Changed[0].FileName, "C:\\d\\a.txt");
+    ExpectReadersAgree(prefix.Host("d/saida.zip"));
+    // The changed file is kept as it was when opened.
+    EXPECT_TRUE(testsupport::PythonTest(prefix.Host("d/saida.zip"))
+                    .output.contains(QStringLiteral("d/a.txt\t100000\t")));
+}
+
+TEST_F(Zip, FailuresLeaveNoArchiveAndTouchNoOldOne) {
+    WriteFile("C:\\f\\dados.bin", Random(3 << 20, 3));
+    WriteFile("C:\\f\\saida.zip", "arquivo anterior");
+    WriteFile("C:\\f\\saida.zip.parcial", "resto de uma execução interrompida");
+
+    TZipMaster nothing;
+    nothing.FSpecArgs.Add("C:\\f\\*.nada");
+    nothing.ZipFileName = "C:\\f\\saida.zip";
+    EXPECT_EQ(nothing.Add(), zeNothingToDo);
+    EXPECT_FALSE(nothing.ErrMessage.empty());
+    EXPECT_FALSE(QFile::exists(prefix.Host("f/saida.zip.parcial"))); // the stale temporary is gone
+
+    TZipMaster cancel;
+    cancel.FSpecArgs.Add("C:\\f\\dados.bin");
+    cancel.ZipFileName = "C:\\f\\saida.zip";
+    cancel.OnProgress = [&](ProgressType kind, const std::string&, std::int64_t) {
+        if (kind == ProgressType::ProgressUpdate) cancel.Cancel = true;
+    };
+    EXPECT_EQ(cancel.Add(), zeCancelled);
+    EXPECT_TRUE(cancel.Cancelled);
+
+    // A full disk: the file size limit stands in for it.
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit old{};
+    getrlimit(RLIMIT_FSIZE, &old);
+    rlimit small = old;
+    small.rlim_cur = 1 << 20;
+    setrlimit(RLIMIT_FSIZE, &small);
+    TZipMaster full;
+    full.FSpecArgs.Add("C:\\f\\dados.bin");
+    full.ZipFileName = "C:\\f\\saida.zip";
+    const int rc = full.Add();
+    setrlimit(RLIMIT_FSIZE, &old);
+    EXPECT_EQ(rc, zeWrite);
+    EXPECT_NE(full.ErrMessage.find("Erro ao gravar"), std::string::npos) << full.ErrMessage;
+
+    // The final name exists and may not be replaced.
+    TZipMaster exists;
+    exists.FSpecArgs.Add("C:\\f\\dados.bin");
+    exists.ZipFileName = "C:\\f\\saida.zip";
+    EXPECT_EQ(exists.Add(), zeRename);
+
+    for (const char* leftover : {"f/saida.zip.parcial"})
+        EXPECT_FALSE(QFile::exists(prefix.Host(leftover)));
+    EXPECT_EQ(testsupport::ReadFile("C:\\f\\saida.zip"), "arquivo anterior");
+
+    TZipMaster replace;
+    replace.FSpecArgs.Add("C:\\f\\dados.bin");
+    replace.ZipFileName = "C:\\f\\saida.zip";
+    replace.ReplaceExisting = true;
+    bool rotated = false;
+    replace.BeforeRename = [&] {
+        rotated = QFile::exists(prefix.Host("f/saida.zip.parcial")); // complete, not yet renamed
+        return true;
+    };
+    EXPECT_EQ(replace.Add(), zeOk);
+    EXPECT_TRUE(rotated);
+    ExpectReadersAgree(prefix.Host("f/saida.zip"));
+}
