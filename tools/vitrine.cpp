@@ -3,6 +3,7 @@
 #include "pDialogo/pDialogo.h"
 #include "platform/Cp1252.h"
 #include "platform/vcl/Forms.h"
+#include "run/pZipProgress.h"
 #include "shell/pAguarde.h"
 #include "shell/piAutoBack.h"
 
@@ -106,6 +107,15 @@ int main(int argc, char** argv) {
             "Um texto mais longo que a largura de trinta e duas letras X, para mostrar a quebra das linhas "
             "e os cinco botões."_w,
             tiAviso, {"&Um", "&Dois", "&Três"_w, "&Quatro", "&Cinco"});
+
+    TfrmZipProgress progresso;
+    progresso.tfXPForm1->SetBottomText("Compactando arquivos : Diario");
+    progresso.show();
+    progresso.ZM1Progress(plat::ProgressType::NewFile, "C:\\Documentos\\Relatório anual.xls"_w, 10 << 20);
+    for (int i = 0; i < 200; ++i) progresso.ZM1Progress(plat::ProgressType::ProgressUpdate, "", 10 << 20);
+    Settle(300);
+    Save(&progresso, QStringLiteral("progresso"));
+    progresso.hide();
 
     TfrmAguarde aguarde;
     aguarde.show();
