@@ -38,15 +38,6 @@ std::string Text(std::size_t n) {
     return s;
 }
 
-void ExpectReadersAgree(const QString& archive) {
-    auto unzip = testsupport::UnzipTest(archive);
-    EXPECT_TRUE(unzip.ok) << unzip.output.toStdString();
-    auto seven = testsupport::SevenZipTest(archive);
-    EXPECT_TRUE(seven.ok) << seven.output.toStdString();
-    auto python = testsupport::PythonTest(archive);
-    EXPECT_TRUE(python.ok) << python.output.toStdString();
-}
-
 QByteArray HostBytes(const QString& path) {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
@@ -102,7 +93,7 @@ TEST_F(Zip, WritesWhatTheSpecsSelect) {
     EXPECT_FALSE(QFile::exists(Host("C:\\Backup\\Diario.ZIP.parcial")));
 
     const QString archive = Host("C:\\Backup\\Diario.ZIP");
-    ExpectReadersAgree(archive);
+    const QString python = testsupport::ExpectReadersAgree(archive);
     QStringList names = testsupport::UnzipNames(archive);
     names.sort();
     EXPECT_EQ(
@@ -110,7 +101,6 @@ TEST_F(Zip, WritesWhatTheSpecsSelect) {
         (QStringList{QStringLiteral("Documentos/Relatório.txt"),
                      QStringLiteral("Documentos/Sub/Fundo/notas.txt"), QStringLiteral("Documentos/foto.PNG"),
                      QStringLiteral("Documentos/vazio.txt"), QStringLiteral("Outros/avulso.dat")}));
-    const QString python = testsupport::PythonTest(archive).output;
     EXPECT_TRUE(python.contains(QStringLiteral("Documentos/foto.PNG\t50000\t"))) << python.toStdString();
     for (const QString& line : python.split(u'\n', Qt::SkipEmptyParts)) {
         const QStringList f = line.split(u'\t');
@@ -165,7 +155,7 @@ TEST_F(Zip, FilesThatVanishOrChangeAreReported) {
     EXPECT_EQ(zip.LeftOut[0].FileName, "C:\\d\\b.txt");
     ASSERT_EQ(zip.Changed.size(), 1u);
     EXPECT_EQ(zip.Changed[0].FileName, "C:\\d\\a.txt");
-    ExpectReadersAgree(prefix.Host("d/saida.zip"));
+    testsupport::ExpectReadersAgree(prefix.Host("d/saida.zip"));
     // The changed file is kept as it was when opened.
     EXPECT_TRUE(testsupport::PythonTest(prefix.Host("d/saida.zip"))
                     .output.contains(QStringLiteral("d/a.txt\t100000\t")));
@@ -228,5 +218,5 @@ TEST_F(Zip, FailuresLeaveNoArchiveAndTouchNoOldOne) {
     };
     EXPECT_EQ(replace.Add(), zeOk);
     EXPECT_TRUE(rotated);
-    ExpectReadersAgree(prefix.Host("f/saida.zip"));
+    testsupport::ExpectReadersAgree(prefix.Host("f/saida.zip"));
 }

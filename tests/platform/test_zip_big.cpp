@@ -23,13 +23,8 @@ void Sparse(const QString& host, qint64 size) {
 }
 
 void ExpectReadersAgree(const QString& archive, const QString& mustList) {
-    auto unzip = testsupport::UnzipTest(archive);
-    EXPECT_TRUE(unzip.ok) << unzip.output.toStdString();
-    auto seven = testsupport::SevenZipTest(archive);
-    EXPECT_TRUE(seven.ok) << seven.output.toStdString();
-    auto python = testsupport::PythonTest(archive);
-    EXPECT_TRUE(python.ok) << python.output.toStdString();
-    EXPECT_TRUE(python.output.contains(mustList)) << python.output.toStdString();
+    const QString listing = testsupport::ExpectReadersAgree(archive);
+    EXPECT_TRUE(listing.contains(mustList)) << listing.toStdString();
 }
 
 } // namespace

@@ -3,6 +3,8 @@
 #include <QDir>
 #include <QProcess>
 
+#include <gtest/gtest.h>
+
 namespace testsupport {
 
 namespace {
@@ -32,6 +34,16 @@ ReaderResult SevenZipTest(const QString& archive) {
 ReaderResult PythonTest(const QString& archive) {
     return Run(QStringLiteral("python3"),
                {QStringLiteral(SALVORA_TESTS_DIR "/support/zipcheck.py"), archive});
+}
+
+QString ExpectReadersAgree(const QString& archive) {
+    const ReaderResult unzip = UnzipTest(archive);
+    EXPECT_TRUE(unzip.ok) << unzip.output.toStdString();
+    const ReaderResult seven = SevenZipTest(archive);
+    EXPECT_TRUE(seven.ok) << seven.output.toStdString();
+    const ReaderResult python = PythonTest(archive);
+    EXPECT_TRUE(python.ok) << python.output.toStdString();
+    return python.output;
 }
 
 QStringList UnzipNames(const QString& archive) {

@@ -1,5 +1,8 @@
 #include "pDialogo/Icones.h"
 
+#include "platform/Cp1252.h"
+
+#include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -30,6 +33,35 @@ void Balloon(QPainter& p, QChar mark) {
 }
 
 } // namespace
+
+void CreateMessageFace(QWidget* form, QLabel*& picture, QLabel*& label, const QFont& labelFont) {
+    picture = new QLabel(form);
+    picture->setObjectName(QStringLiteral("Im1"));
+    picture->setGeometry(8, 8, 33, 33);
+    label = new QLabel(form);
+    label->setObjectName(QStringLiteral("LbMsg"));
+    label->setGeometry(48, 8, 137, 49);
+    label->setWordWrap(true);
+    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    label->setTextFormat(Qt::PlainText);
+    label->setFont(labelFont);
+}
+
+void FitMessage(QLabel* picture, QLabel* label, const std::vector<QPixmap>& pictures, std::string_view text,
+                int kind) {
+    QString message = plat::ToQString(text);
+    message.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    message.replace(QChar(u'\r'), QChar(u'\n'));
+    const QFontMetrics fm(label->font());
+    label->setText(message);
+    picture->setPixmap(kind >= 0 && std::size_t(kind) < pictures.size() ? pictures[std::size_t(kind)]
+                                                                        : QPixmap());
+    const int width = std::min(fm.horizontalAdvance(QString(32, QChar(u'X'))), OneLineWidth(fm, message));
+    const int height =
+        fm.boundingRect(QRect(0, 0, std::max(width, 1), 1 << 20), Qt::TextWordWrap | Qt::AlignLeft, message)
+            .height();
+    label->resize(width, height);
+}
 
 int OneLineWidth(const QFontMetrics& fm, const QString& text) {
     QFontMetricsF precise(fm);

@@ -22,21 +22,6 @@ QFont DialogFont() {
     return f;
 }
 
-// A carriage return starts a new line, with or without the line feed after it.
-QString MessageText(std::string_view text) {
-    QString t = plat::ToQString(text);
-    t.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    t.replace(QChar(u'\r'), QChar(u'\n'));
-    return t;
-}
-
-// Height of a word-wrapped text in a given width, as a label that sizes itself to its text.
-int WrappedHeight(const QFont& font, int width, const QString& text) {
-    QFontMetrics fm(font);
-    return fm.boundingRect(QRect(0, 0, std::max(width, 1), 1 << 20), Qt::TextWordWrap | Qt::AlignLeft, text)
-        .height();
-}
-
 QChar AccessKey(const QString& caption) {
     for (qsizetype i = 0; i + 1 < caption.size(); ++i) {
         if (caption.at(i) != u'&') continue;
@@ -61,16 +46,7 @@ TfrmDlg::TfrmDlg(QWidget* parent) : QDialog(parent) {
     pal.setColor(QPalette::Window, pal.color(QPalette::Button));
     setPalette(pal);
 
-    Im1 = new QLabel(this);
-    Im1->setObjectName(QStringLiteral("Im1"));
-    Im1->setGeometry(8, 8, 33, 33);
-    LbMsg = new QLabel(this);
-    LbMsg->setObjectName(QStringLiteral("LbMsg"));
-    LbMsg->setGeometry(48, 8, 137, 49);
-    LbMsg->setWordWrap(true);
-    LbMsg->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    LbMsg->setFont(DialogFont());
-    LbMsg->setTextFormat(Qt::PlainText);
+    vexofunc_art::CreateMessageFace(this, Im1, LbMsg, DialogFont());
     PnBotoes = new QWidget(this);
     PnBotoes->setObjectName(QStringLiteral("PnBotoes"));
     PnBotoes->setGeometry(16, 80, 353, 28);
@@ -143,11 +119,7 @@ std::uint8_t Msg(std::string_view title, std::string_view text, std::uint8_t kin
     for (QPushButton* b : dlg.B)
         b->hide();
 
-    const QFontMetrics fm(dlg.LbMsg->font());
-    dlg.LbMsg->resize(fm.horizontalAdvance(QString(32, QChar(u'X'))), dlg.LbMsg->height());
-    const QString message = MessageText(text);
-    dlg.LbMsg->setText(message);
-    dlg.Im1->setPixmap(kind < dlg.IL1.size() ? dlg.IL1[kind] : QPixmap());
+    vexofunc_art::FitMessage(dlg.Im1, dlg.LbMsg, dlg.IL1, text, kind);
 
     if (kind < 4) dlg.setWindowTitle(KindCaption(kind));
     if (!title.empty()) dlg.setWindowTitle(plat::ToQString(title));
@@ -177,11 +149,8 @@ std::uint8_t Msg(std::string_view title, std::string_view text, std::uint8_t kin
     }
     dlg.PnBotoes->resize(panelWidth, dlg.PnBotoes->height());
 
-    const int oneLine = vexofunc_art::OneLineWidth(fm, message);
-    if (oneLine < dlg.LbMsg->width()) dlg.LbMsg->resize(oneLine, dlg.LbMsg->height());
     int windowWidth = dlg.LbMsg->x() + dlg.LbMsg->width() + 16;
     if (panelWidth > windowWidth) windowWidth = panelWidth + 16;
-    dlg.LbMsg->resize(dlg.LbMsg->width(), WrappedHeight(dlg.LbMsg->font(), dlg.LbMsg->width(), message));
     dlg.PnBotoes->move((windowWidth - panelWidth) / 2, dlg.LbMsg->y() + dlg.LbMsg->height() + 20);
     dlg.setFixedSize(windowWidth, dlg.PnBotoes->y() + dlg.PnBotoes->height() + 6);
 
