@@ -112,7 +112,8 @@ int main(int argc, char** argv) {
     progresso.tfXPForm1->SetBottomText("Compactando arquivos : Diario");
     progresso.show();
     progresso.ZM1Progress(plat::ProgressType::NewFile, "C:\\Documentos\\Relatório anual.xls"_w, 10 << 20);
-    for (int i = 0; i < 200; ++i) progresso.ZM1Progress(plat::ProgressType::ProgressUpdate, "", 10 << 20);
+    for (int i = 0; i < 200; ++i)
+        progresso.ZM1Progress(plat::ProgressType::ProgressUpdate, "", 10 << 20);
     Settle(300);
     Save(&progresso, QStringLiteral("progresso"));
     progresso.hide();
