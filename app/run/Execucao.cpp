@@ -34,10 +34,11 @@ void TfrmAutoBack::fProgramaBack() {
 }
 
 void TfrmAutoBack::Timer1Timer() {
-    const std::vector<std::string> minutos = Relogio.MinutosDoTique(plat::Now());
+    const plat::TDateTime agora = plat::Now();
+    const std::vector<std::string> minutos = Relogio.MinutosDoTique(agora);
     if (!ListaHorarios || ListaHorarios->Count() == 0) return;
     try {
-        EnfileiraDevidos(Tabelas(), minutos, plat::Now(), *FilaBackup);
+        EnfileiraDevidos(Tabelas(), minutos, agora, *FilaBackup);
     } catch (const plat::Exception& e) {
         Msg("Erro.", e.Message(), tiErro, {"&OK"}, 1);
         return;
