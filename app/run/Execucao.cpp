@@ -141,7 +141,7 @@ void TfrmAutoBack::fExecutaBackup(const std::string& nome) {
         zip.ZipFileName = arquivo;
         // The older copies move only once the new archive is complete and on disk, so a run that fails loses
         // none of them; a count of 1 keeps no copy and the new archive replaces the old in one step.
-        zip.ReplaceExisting = CopiasDoAgendamento(nome) <= 1;
+        zip.ReplaceExisting = CopiasDoAgendamento(linhas) <= 1;
         zip.BeforeRename = [&nome] {
             try {
                 fRodizioCopias(nome);

@@ -247,29 +247,25 @@ void TfrmAutoBack::CriarOrigens() {
 
     pnBackVexo = painel("pnBackVexo");
     Rotulo(pnBackVexo, 8, 6, u"Selecione as administradoras");
-    SGAdmin = new plat::TStringGrid(pnBackVexo);
-    SGAdmin->setObjectName(QStringLiteral("SGAdmin"));
-    SGAdmin->SetColCount(2);
-    SGAdmin->SetRowCount(2);
-    SGAdmin->SetCells(0, 0, "Administradora");
-    SGAdmin->SetCells(1, 0, "Selecionar");
-    SGAdmin->SetCheckBoxColumn(1);
-    SGAdmin->setGeometry(8, 24, 280, kAlturaOrigem - 32);
-    SGAdmin->SetColWidths(0, 190);
-    SGAdmin->SetColWidths(1, 70);
+    // A grid with one header row, the check-box column last, and the given column widths.
+    auto grade = [&](const char* name, const QRect& place, std::vector<std::pair<const char*, int>> columns) {
+        auto* g = new plat::TStringGrid(pnBackVexo);
+        g->setObjectName(QString::fromLatin1(name));
+        g->SetColCount(int(columns.size()));
+        g->SetRowCount(2);
+        for (int c = 0; c < int(columns.size()); ++c) {
+            g->SetCells(c, 0, columns[std::size_t(c)].first);
+            g->SetColWidths(c, columns[std::size_t(c)].second);
+        }
+        g->SetCheckBoxColumn(int(columns.size()) - 1);
+        g->setGeometry(place);
+        return g;
+    };
+    SGAdmin = grade("SGAdmin", QRect(8, 24, 280, kAlturaOrigem - 32),
+                    {{"Administradora", 190}, {"Selecionar", 70}});
     Rotulo(pnBackVexo, 296, 6, u"Selecione as empresas");
-    SGEmpresas = new plat::TStringGrid(pnBackVexo);
-    SGEmpresas->setObjectName(QStringLiteral("SGEmpresas"));
-    SGEmpresas->SetColCount(3);
-    SGEmpresas->SetRowCount(2);
-    SGEmpresas->SetCells(0, 0, "Administradora");
-    SGEmpresas->SetCells(1, 0, "Arquivo");
-    SGEmpresas->SetCells(2, 0, "Selecionar");
-    SGEmpresas->SetCheckBoxColumn(2);
-    SGEmpresas->setGeometry(296, 24, kLargura - 304, kAlturaOrigem - 32);
-    SGEmpresas->SetColWidths(0, 160);
-    SGEmpresas->SetColWidths(1, 230);
-    SGEmpresas->SetColWidths(2, 70);
+    SGEmpresas = grade("SGEmpresas", QRect(296, 24, kLargura - 304, kAlturaOrigem - 32),
+                       {{"Administradora", 160}, {"Arquivo", 230}, {"Selecionar", 70}});
 
     pnBackGen = painel("pnBackGen");
     LVArqs = new plat::TListView(pnBackGen);

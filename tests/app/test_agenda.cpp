@@ -228,7 +228,8 @@ TEST_F(Agenda, RotationMovesEveryCopyUpByOne) {
     put("DIARIO.ZIP");
     fRodizioCopias("DIARIO.VKS");
     EXPECT_EQ(has("DIARIO.ZIP"), "DIARIO.ZIP");
-    EXPECT_EQ(CopiasDoAgendamento("DIARIO.VKS"), 1);
+    EXPECT_EQ(CopiasDoAgendamento(TStringList{"Cópias:1"_w}), 1);
+    EXPECT_EQ(CopiasDoAgendamento(TStringList{"Cópias:muitas"_w}), 0);
     EXPECT_EQ(NomeCopia("X", 7), "X.07.ZIP");
     EXPECT_EQ(NomeCopia("X", 100), "X.100.ZIP");
 }

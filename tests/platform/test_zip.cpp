@@ -12,9 +12,11 @@
 #include <QFileInfo>
 #include <QRandomGenerator>
 
+#include <algorithm>
 #include <csignal>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 using namespace plat;
 using testsupport::TempPrefix;
@@ -219,4 +221,17 @@ TEST_F(Zip, FailuresLeaveNoArchiveAndTouchNoOldOne) {
     EXPECT_EQ(replace.Add(), zeOk);
     EXPECT_TRUE(rotated);
     testsupport::ExpectReadersAgree(prefix.Host("f/saida.zip"));
+}
+
+TEST_F(Zip, LinkedFoldersAreTakenAndLinksUpTheTreeEnd) {
+    WriteFile("C:\\l\\a.txt", "a");
+    WriteFile("C:\\real\\b.txt", "b");
+    ASSERT_EQ(symlink("../real", QFile::encodeName(prefix.Host("l/atalho")).constData()), 0);
+    ASSERT_EQ(symlink("..", QFile::encodeName(prefix.Host("l/volta")).constData()), 0);
+    TZipMaster zip;
+    zip.FSpecArgs.Add("C:\\l\\*.txt");
+    const std::vector<std::string> files = zip.CollectFiles();
+    EXPECT_NE(std::find(files.begin(), files.end(), "C:\\l\\atalho\\b.txt"), files.end());
+    EXPECT_NE(std::find(files.begin(), files.end(), "C:\\l\\a.txt"), files.end());
+    EXPECT_LE(files.size(), 4u); // the way up is followed once, not for ever
 }

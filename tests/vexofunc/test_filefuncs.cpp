@@ -148,9 +148,13 @@ TEST_F(FileHelpers, FullFileNamesListExpandsIncludesAndExcludes) {
 TEST_F(FileHelpers, FullFileNamesListSurvivesALinkLoop) {
     WriteFile("C:\\loop\\a.txt", "x");
     ASSERT_EQ(symlink("..", QFile::encodeName(prefix.Host("loop/volta")).constData()), 0);
+    WriteFile("C:\\real\\b.txt", "y");
+    ASSERT_EQ(symlink("../real", QFile::encodeName(prefix.Host("loop/atalho")).constData()), 0);
     V found = Take(fFullFileNamesList("C:\\loop\\*.txt", faArchive));
-    EXPECT_EQ(found.front(), "C:\\loop\\a.txt");
-    EXPECT_LE(found.size(), 2u);
+    // The link up the tree is walked once, not for ever; the linked folder is listed under its link's name.
+    EXPECT_NE(std::find(found.begin(), found.end(), "C:\\loop\\a.txt"), found.end());
+    EXPECT_NE(std::find(found.begin(), found.end(), "C:\\loop\\atalho\\b.txt"), found.end());
+    EXPECT_LE(found.size(), 5u);
 }
 
 TEST_F(FileHelpers, DeletesRemovesAndRecycles) {

@@ -35,22 +35,21 @@ std::string MaskFilePart(std::string_view mask) {
     return std::string(p == std::string_view::npos ? mask : mask.substr(p + 1));
 }
 
-std::string LastElement(std::string_view path) {
-    return MaskFilePart(path);
-}
-
-// Expands one mask over the folder tree below its folder. Folders already walked (reached again through a
-// link) are not walked twice, so a link that points up the tree cannot make the walk endless.
-void ExpandMask(const std::string& mask, bool exclusion, TStringList& expanded, std::set<QString>& walked) {
+// Expands one mask over the folder tree below its folder. A folder reached again below itself (through a link
+// that points up the tree) is not walked again, so the walk always ends; a linked folder elsewhere is walked
+// under its own name.
+void ExpandMask(const std::string& mask, bool exclusion, TStringList& expanded,
+                std::set<QString>& ancestors) {
     expanded.Add(exclusion ? "-" + mask : mask);
     const std::string folder = MaskFolder(mask);
     const QString canonical = QFileInfo(plat::HostQPath(folder.empty() ? "." : folder)).canonicalFilePath();
-    if (!canonical.isEmpty() && !walked.insert(canonical).second) return;
+    if (!canonical.isEmpty() && !ancestors.insert(canonical).second) return;
     const std::string filePart = MaskFilePart(mask);
     for (const plat::TSearchRec& rec : plat::FindFiles(folder + "*.*", plat::faDirectory)) {
         if (!(rec.Attr & plat::faDirectory) || rec.Name.empty() || rec.Name[0] == '.') continue;
-        ExpandMask(folder + rec.Name + "\\" + filePart, exclusion, expanded, walked);
+        ExpandMask(folder + rec.Name + "\\" + filePart, exclusion, expanded, ancestors);
     }
+    ancestors.erase(canonical);
 }
 
 } // namespace
@@ -173,7 +172,7 @@ void fRemoveDir(std::string_view maskList) {
 }
 
 bool fDelFileRecicle(std::string_view path) {
-    std::string last = LastElement(path);
+    std::string last = MaskFilePart(path);
     if (last == "." || last == "..") return false;
     return plat::MoveToRecycleBin(path);
 }
