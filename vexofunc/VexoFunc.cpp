@@ -13,22 +13,18 @@ struct UnitState {
     UnitWork work;
 };
 
-// The library's own units in their set-up order.
-std::array<UnitState, 14> g_units = {{
-    {"FuncInicial", 0, {}},
-    {"FuncVisuais", 0, {}},
-    {"pBrowser", 0, {}},
-    {"pBemVindo", 0, {}},
-    {"PPrinters", 0, {}},
-    {"Functions", 0, {}},
-    {"FuncImpressao", 0, {}},
-    {"FuncTV", 0, {}},
-    {"pDialogo", 0, {}},
-    {"DiscUtil", 0, {}},
-    {"FuncObjetos", 0, {}},
-    {"pAviso", 0, {}},
-    {"FuncAPI", 0, {}},
-    {"DiskSpace", 0, {}},
+// Each unit's place in the list, the index of its counter.
+enum class Indice : std::size_t {
+#define VEXOFUNC_INDICE(Unit) Unit,
+    VEXOFUNC_UNITS(VEXOFUNC_INDICE)
+#undef VEXOFUNC_INDICE
+        Quantas
+};
+
+std::array<UnitState, std::size_t(Indice::Quantas)> g_units = {{
+#define VEXOFUNC_ESTADO(Unit) {#Unit, 0, {}},
+    VEXOFUNC_UNITS(VEXOFUNC_ESTADO)
+#undef VEXOFUNC_ESTADO
 }};
 
 std::recursive_mutex g_mutex;
@@ -55,27 +51,14 @@ void TearDown(std::size_t index) {
 
 } // namespace
 
-#define VEXOFUNC_UNIT(Unit, Index)                                                                           \
+#define VEXOFUNC_UNIT(Unit)                                                                                  \
     void Unit##_Initialization() {                                                                           \
-        SetUp(Index);                                                                                        \
+        SetUp(std::size_t(Indice::Unit));                                                                    \
     }                                                                                                        \
     void Unit##_Finalization() {                                                                             \
-        TearDown(Index);                                                                                     \
+        TearDown(std::size_t(Indice::Unit));                                                                 \
     }
-VEXOFUNC_UNIT(FuncInicial, 0)
-VEXOFUNC_UNIT(FuncVisuais, 1)
-VEXOFUNC_UNIT(pBrowser, 2)
-VEXOFUNC_UNIT(pBemVindo, 3)
-VEXOFUNC_UNIT(PPrinters, 4)
-VEXOFUNC_UNIT(Functions, 5)
-VEXOFUNC_UNIT(FuncImpressao, 6)
-VEXOFUNC_UNIT(FuncTV, 7)
-VEXOFUNC_UNIT(pDialogo, 8)
-VEXOFUNC_UNIT(DiscUtil, 9)
-VEXOFUNC_UNIT(FuncObjetos, 10)
-VEXOFUNC_UNIT(pAviso, 11)
-VEXOFUNC_UNIT(FuncAPI, 12)
-VEXOFUNC_UNIT(DiskSpace, 13)
+VEXOFUNC_UNITS(VEXOFUNC_UNIT)
 #undef VEXOFUNC_UNIT
 
 int UnitUseCount(std::string_view unit) {
@@ -90,21 +73,10 @@ void SetUnitWork(std::string_view unit, UnitWork work) {
 }
 
 namespace {
-const std::array<PackageUnitEntry, 14> kTable = {{
-    {"FuncInicial", FuncInicial_Initialization, FuncInicial_Finalization},
-    {"FuncVisuais", FuncVisuais_Initialization, FuncVisuais_Finalization},
-    {"pBrowser", pBrowser_Initialization, pBrowser_Finalization},
-    {"pBemVindo", pBemVindo_Initialization, pBemVindo_Finalization},
-    {"PPrinters", PPrinters_Initialization, PPrinters_Finalization},
-    {"Functions", Functions_Initialization, Functions_Finalization},
-    {"FuncImpressao", FuncImpressao_Initialization, FuncImpressao_Finalization},
-    {"FuncTV", FuncTV_Initialization, FuncTV_Finalization},
-    {"pDialogo", pDialogo_Initialization, pDialogo_Finalization},
-    {"DiscUtil", DiscUtil_Initialization, DiscUtil_Finalization},
-    {"FuncObjetos", FuncObjetos_Initialization, FuncObjetos_Finalization},
-    {"pAviso", pAviso_Initialization, pAviso_Finalization},
-    {"FuncAPI", FuncAPI_Initialization, FuncAPI_Finalization},
-    {"DiskSpace", DiskSpace_Initialization, DiskSpace_Finalization},
+const std::array<PackageUnitEntry, std::size_t(Indice::Quantas)> kTable = {{
+#define VEXOFUNC_ENTRADA(Unit) {#Unit, Unit##_Initialization, Unit##_Finalization},
+    VEXOFUNC_UNITS(VEXOFUNC_ENTRADA)
+#undef VEXOFUNC_ENTRADA
 }};
 const PackageInfoTable kInfo = {static_cast<int>(kTable.size()), kTable.data()};
 } // namespace

@@ -28,24 +28,29 @@ namespace VexoFunc {
 // Each unit's own set-up and tear-down. A program linked against the library calls those of the units it
 // uses, in its own start-up order, and their tear-downs in reverse at its end. Work happens only on the first
 // set-up and on the tear-down that balances it.
-#define VEXOFUNC_UNIT(Unit)                                                                                  \
+// The library's units in their set-up order: the one list that the declarations below, the frame's use
+// counters and its package table are all made from.
+#define VEXOFUNC_UNITS(X)                                                                                    \
+    X(FuncInicial)                                                                                           \
+    X(FuncVisuais)                                                                                           \
+    X(pBrowser)                                                                                              \
+    X(pBemVindo)                                                                                             \
+    X(PPrinters)                                                                                             \
+    X(Functions)                                                                                             \
+    X(FuncImpressao)                                                                                         \
+    X(FuncTV)                                                                                                \
+    X(pDialogo)                                                                                              \
+    X(DiscUtil)                                                                                              \
+    X(FuncObjetos)                                                                                           \
+    X(pAviso)                                                                                                \
+    X(FuncAPI)                                                                                               \
+    X(DiskSpace)
+
+#define VEXOFUNC_DECLARA_UNIDADE(Unit)                                                                       \
     void Unit##_Initialization();                                                                            \
     void Unit##_Finalization();
-VEXOFUNC_UNIT(FuncInicial)
-VEXOFUNC_UNIT(FuncVisuais)
-VEXOFUNC_UNIT(pBrowser)
-VEXOFUNC_UNIT(pBemVindo)
-VEXOFUNC_UNIT(PPrinters)
-VEXOFUNC_UNIT(Functions)
-VEXOFUNC_UNIT(FuncImpressao)
-VEXOFUNC_UNIT(FuncTV)
-VEXOFUNC_UNIT(pDialogo)
-VEXOFUNC_UNIT(DiscUtil)
-VEXOFUNC_UNIT(FuncObjetos)
-VEXOFUNC_UNIT(pAviso)
-VEXOFUNC_UNIT(FuncAPI)
-VEXOFUNC_UNIT(DiskSpace)
-#undef VEXOFUNC_UNIT
+VEXOFUNC_UNITS(VEXOFUNC_DECLARA_UNIDADE)
+#undef VEXOFUNC_DECLARA_UNIDADE
 
 // The use counter of a unit: 0 when it is not set up, -n after n set-ups; -1000 for an unknown name.
 int UnitUseCount(std::string_view unit);
