@@ -231,7 +231,8 @@ std::string fLocalcomputerName(std::string_view localPath) {
     if (!reg.OpenKeyReadOnly(kShares)) return result;
     const std::vector<std::string> shares = reg.GetKeyNames();
     std::string computer = plat::ComputerName();
-    if (computer.size() > 24) computer.clear(); // the original's buffer held 24 characters
+    if (computer.size() > 24)
+        computer.clear(); // share records hold at most 24 characters of the computer name
     for (const std::string& share : shares) {
         plat::TRegistry key(plat::HKEY_LOCAL_MACHINE);
         if (!key.OpenKeyReadOnly(std::string(kShares) + share)) continue;

@@ -89,7 +89,7 @@ void TfrmDlg::FormShow() {
 void TfrmDlg::keyPressEvent(QKeyEvent* event) {
     // There is no cancel key: only a button, or the window's close button, ends the dialog.
     if (event->key() == Qt::Key_Escape) return;
-    // As in the original's dialogs, the access letter alone presses its button.
+    // The access letter alone presses its button, without Alt, as in the family's other dialogs.
     if (!(event->modifiers() & (Qt::ControlModifier | Qt::MetaModifier)) && !event->text().isEmpty()) {
         const QChar key = event->text().at(0).toUpper();
         for (QPushButton* b : B) {

@@ -1,6 +1,6 @@
 #pragma once
 // Property types of the visual controls whose values the library turns into text and back. The ordinals and
-// set bits are those of the original component library: stored texts and callers depend on them.
+// set bits are fixed: stored texts and callers depend on them.
 
 #include <cstdint>
 #include <initializer_list>

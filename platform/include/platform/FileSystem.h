@@ -1,5 +1,5 @@
 #pragma once
-// The file system as the program's descriptions use it: the find operation with Windows attribute bits,
+// The file system as the program and the library use it: the find operation with Windows attribute bits,
 // no-overwrite renames, file times in the Windows count, and the recycle bin. Paths are Windows-form texts.
 
 #include <QFileDevice>

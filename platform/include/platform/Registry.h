@@ -52,8 +52,8 @@ public:
     std::vector<std::string> GetValueNames() const;
 
     // A missing value reads as an empty text; ReadInteger raises ERegistryException for a missing value or a
-    // value of another type, as the original did. Writes raise ERegistryException when no key is open, the
-    // key is read-only, or the store cannot be written.
+    // value of another type, so a caller never takes a number from a text. Writes raise ERegistryException
+    // when no key is open, the key is read-only, or the store cannot be written.
     std::string ReadString(std::string_view name) const;
     std::int32_t ReadInteger(std::string_view name) const;
     void WriteString(std::string_view name, std::string_view value);

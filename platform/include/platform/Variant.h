@@ -1,6 +1,6 @@
 #pragma once
 // The runtime's dynamically typed value. Null is distinct from empty (never assigned); arrays are
-// one-dimensional with explicit bounds and copy deeply, as the original values did.
+// one-dimensional with explicit bounds and copy deeply, so a copy handed to the library is its own.
 
 #include <cstdint>
 #include <memory>

@@ -1,5 +1,5 @@
 #pragma once
-// Thin Qt classes standing for the original's visual controls: the report-style list view, the window frame
+// Thin Qt classes for the windows' own controls: the report-style list view, the window frame
 // that draws a title bar and a bottom bar on a borderless window, flat picture buttons, the numeric edit
 // with limits, and the gradient panel.
 

@@ -1,5 +1,5 @@
 #pragma once
-// The application and screen objects of the original's class library, on Qt: the title, whether the main
+// The application and screen objects that the windows use, on Qt: the title, whether the main
 // window is shown when the loop starts, minimize and terminate, the screen's size and the screen cursor.
 
 #include <QEvent>
@@ -61,7 +61,7 @@ TScreen* Screen();
 QStringList CommandLine();
 void OverrideCommandLine(const QStringList& arguments);
 
-// A window message as the original's windows received them; delivered to a widget as a TMessageEvent.
+// A window message (number and two parameters), delivered to a widget as a TMessageEvent.
 struct TMessage {
     std::uint32_t Msg = 0;
     std::uintptr_t WParam = 0;

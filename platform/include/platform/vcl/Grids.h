@@ -1,5 +1,5 @@
 #pragma once
-// The string grid of the original's grid components on a QTableWidget: cells addressed (column, row) from 0
+// The string grid of the schedule windows, on a QTableWidget: cells addressed (column, row) from 0
 // with the fixed (header) rows and columns inside the same numbering, text cells in Windows-1252, cell
 // objects owned by the grid, check-box columns whose cells read "T" and "F", and alternating row colours.
 
