@@ -26,30 +26,23 @@ std::vector<TFalhaAgendamento> MontaTabela(const std::string& pasta, const TTabe
         fFilesListSorted(pasta + "\\*.VKS", true, plat::faArchive, "A"));
     for (int f = 0; f < arquivos->Count(); ++f) {
         const std::string nome = plat::ExtractFileName((*arquivos)[f]);
-        plat::TStringList linhas;
+        TAgendamento ag;
         try {
-            linhas.LoadFromFile((*arquivos)[f]);
+            ag = LeAgendamento((*arquivos)[f]);
         } catch (const plat::Exception& e) {
             falhas.push_back({nome, e.Message()});
             continue;
         }
-        const int p = IndiceCabecalho(linhas, "[Parâmetros]"_w);
-        if (p < 0 || p + 3 >= linhas.Count()) {
+        if (!ag.Posicional) {
             falhas.push_back({nome, "faltam as linhas de parâmetros (Tipo, Intervalo e Dt. Backup)"_w});
             continue;
         }
-        if (LocString(linhas, "Confirmação:"_w, ":") == "True") t.Confirma->Add(nome);
-        if (LocString(linhas, "Informar:", ":") == "True") t.Informa->Add(nome);
-        std::string ultimo = StrAfter(linhas[p + 3], "Dt. Backup:");
-        t.UltimoBackup->SetValue(nome, ultimo.empty() ? "01/01/1990" : ultimo);
-        std::string intervalo = StrAfter(linhas[p + 2], "Intervalo:");
-        t.Intervalo->SetValue(nome, intervalo.empty() ? "1" : intervalo);
-        const int h = IndiceCabecalho(linhas, "[Horários]"_w) + 1;
-        for (int i = h; i < linhas.Count(); ++i) {
-            const std::string aparado = plat::Trim(linhas[i]);
-            if (aparado.empty() || aparado == "[Parâmetros]"_w) break;
-            t.Horarios->Add(linhas[i] + "=" + nome);
-        }
+        if (ag.Confirma) t.Confirma->Add(nome);
+        if (ag.Informa) t.Informa->Add(nome);
+        t.UltimoBackup->SetValue(nome, ag.DtBackup.empty() ? "01/01/1990" : ag.DtBackup);
+        t.Intervalo->SetValue(nome, ag.Intervalo.empty() ? "1" : ag.Intervalo);
+        for (const std::string& h : ag.Horarios)
+            t.Horarios->Add(h + "=" + nome);
     }
     return falhas;
 }
@@ -92,4 +85,28 @@ void EnfileiraDevidos(const TTabelasAgenda& t, const std::vector<std::string>& m
         // Whole seconds on both sides: a backup recorded at 08:00 is due again at the tick of 08:00:00.
         if (SegundosDe(agora) >= SegundosDe(devido)) fila.Add(nome);
     }
+}
+
+std::string fTiqueAgenda(const TTabelasAgenda& t, TRelogioAgenda& relogio, plat::TDateTime agora,
+                         plat::TStringList& fila, bool& emExecucao,
+                         const std::function<void(const std::string&)>& executa) {
+    // The minutes are taken even while the table is empty, so that no later tick looks back over them.
+    const std::vector<std::string> minutos = relogio.MinutosDoTique(agora);
+    if (!t.Horarios || t.Horarios->Count() == 0) return {};
+    try {
+        EnfileiraDevidos(t, minutos, agora, fila);
+    } catch (const plat::Exception& e) {
+        return e.Message();
+    }
+    if (emExecucao || fila.Count() == 0) return {};
+    const std::string nome = fila[0];
+    struct Marca {
+        bool& b;
+        ~Marca() { b = false; }
+    } marca{emExecucao};
+    emExecucao = true;
+    executa(nome);
+    // Nested ticks only append, so the first entry is still the one that ran.
+    fila.Delete(0);
+    return {};
 }

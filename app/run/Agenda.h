@@ -6,6 +6,7 @@
 #include "platform/Strings.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -44,6 +45,15 @@ private:
 // value that is not a date raises plat::EConvertError.
 void EnfileiraDevidos(const TTabelasAgenda& t, const std::vector<std::string>& minutos, plat::TDateTime agora,
                       plat::TStringList& fila);
+
+// One tick of the scheduler's one-second timer: queues what is due and, when no run is in progress, runs the
+// first queued schedule through `executa` and then takes it off the queue. `emExecucao` is the one flag that
+// a run is in progress: set around `executa`, so a tick nested inside a run only appends to the queue.
+// Returns the message of a last-backup value that is not a date (nothing more is done in that tick), else
+// empty.
+std::string fTiqueAgenda(const TTabelasAgenda& t, TRelogioAgenda& relogio, plat::TDateTime agora,
+                         plat::TStringList& fila, bool& emExecucao,
+                         const std::function<void(const std::string&)>& executa);
 
 // Whole seconds of a date-time, as its "hh:nn:ss" text reads it.
 std::int64_t SegundosDe(plat::TDateTime dt);

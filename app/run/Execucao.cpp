@@ -1,98 +1,26 @@
-// The scheduler's side of the main window: the table, the one-second tick, "Compactar agora", and one backup
-// run from its question to its archive and its report.
+#include "run/Execucao.h"
+
 #include "Functions/Functions.h"
-#include "pDialogo/pDialogo.h"
 #include "platform/Cp1252.h"
-#include "platform/Paths.h"
 #include "platform/SysUtils.h"
-#include "run/Agenda.h"
 #include "run/MarcaBackup.h"
-#include "run/pZipProgress.h"
 #include "run/Rodizio.h"
 #include "schedule/ArquivoAgendamento.h"
-#include "shell/Ambiente.h"
-#include "shell/piAutoBack.h"
 
-#include <QAction>
-#include <QLabel>
-
-#include <memory>
-
-using plat::TStringList;
-
-TTabelasAgenda TfrmAutoBack::Tabelas() {
-    return TTabelasAgenda{ListaHorarios, ListaConfirma.get(), ListaInforma.get(), ListaUltimoBackup.get(),
-                          ListaIntervalo.get()};
-}
-
-void TfrmAutoBack::fProgramaBack() {
-    if (!ListaHorarios || !ListaConfirma) return;
-    for (const TFalhaAgendamento& f : MontaTabela(PastaAgendamentos, Tabelas()))
-        Msg("Erro.",
-            "O agendamento \""_w + f.Arquivo + "\" ficou fora da programação de backup:\r\n"_w + f.Motivo,
-            tiErro, {"&OK"}, 1);
-}
-
-void TfrmAutoBack::Timer1Timer() {
-    const plat::TDateTime agora = plat::Now();
-    const std::vector<std::string> minutos = Relogio.MinutosDoTique(agora);
-    if (!ListaHorarios || ListaHorarios->Count() == 0) return;
-    try {
-        EnfileiraDevidos(Tabelas(), minutos, agora, *FilaBackup);
-    } catch (const plat::Exception& e) {
-        Msg("Erro.", e.Message(), tiErro, {"&OK"}, 1);
-        return;
-    }
-    if (!frmZipProgress && FilaBackup->Count() > 0) {
-        const std::string nome = (*FilaBackup)[0];
-        fExecutaBackup(nome);
-        // Nested ticks only append, so the first entry is still the one that ran.
-        FilaBackup->Delete(0);
-    }
-}
-
-void TfrmAutoBack::tbCompactarClick() {
-    const std::string nome = plat::Trim(plat::FromQString(lbArquivo->text()));
-    if (nome.empty()) {
-        Msg("Aviso.",
-            "Não ha arquivo de configuração de backup carregado.\r\n"
-            "Crie um novo, ou abra um arquivo de configuração para ser executado."_w,
-            tiAviso, {"&OK"}, 1);
-        return;
-    }
-    if (!plat::FileExists(PastaAgendamentos + "\\" + nome + ".VKS")) {
-        Msg("Aviso.",
-            "O Arquivo de configuração de backup indicado não foi encontrado.\r\n"
-            "Clique no botão salvar antes de executar a compactação."_w,
-            tiAviso, {"&OK"}, 1);
-        return;
-    }
-    if (FilaBackup->IndexOf(nome + ".VKS") < 0) FilaBackup->Add(nome + ".VKS");
-}
-
-void TfrmAutoBack::Progresso1Click() {
-    if (!frmZipProgress) return;
-    frmZipProgress->show();
-    frmZipProgress->raise();
-}
+#include <algorithm>
 
 namespace {
 
-// The end of every run, however it ends: no progress window, "Progresso" greyed, the normal cursor.
+// Pairs every start of a run with its end, however the run leaves.
 class FimDaExecucao {
 public:
-    FimDaExecucao(TfrmAutoBack& janela, std::unique_ptr<TfrmZipProgress>& progresso)
-        : janela_(janela), progresso_(progresso) {}
-    ~FimDaExecucao() {
-        janela_.Progresso1->setEnabled(false);
-        frmZipProgress = nullptr;
-        progresso_.reset();
-        plat::Screen()->SetCursor(plat::TCursor::crDefault);
-    }
+    explicit FimDaExecucao(TInterlocutorBackup& io) : io_(io) { io_.InicioExecucao(); }
+    ~FimDaExecucao() { io_.FimExecucao(); }
+    FimDaExecucao(const FimDaExecucao&) = delete;
+    FimDaExecucao& operator=(const FimDaExecucao&) = delete;
 
 private:
-    TfrmAutoBack& janela_;
-    std::unique_ptr<TfrmZipProgress>& progresso_;
+    TInterlocutorBackup& io_;
 };
 
 std::string ListaProblemas(const std::vector<plat::TZipProblem>& problemas) {
@@ -104,72 +32,85 @@ std::string ListaProblemas(const std::vector<plat::TZipProblem>& problemas) {
     return texto;
 }
 
+TResultadoBackup Falha(TInterlocutorBackup& io, const std::string& titulo, const std::string& texto) {
+    io.Mensagem(titulo, texto, TIconeMensagem::Erro);
+    TResultadoBackup r;
+    r.Desfecho = TDesfecho::Falhou;
+    r.Motivo = texto;
+    return r;
+}
+
 } // namespace
 
-void TfrmAutoBack::fExecutaBackup(const std::string& nome) {
-    if (nome.empty()) return;
-    std::unique_ptr<TfrmZipProgress> progresso = std::make_unique<TfrmZipProgress>();
-    frmZipProgress = progresso.get();
-    FimDaExecucao fim(*this, progresso);
+TResultadoBackup fExecutaBackup(const std::string& nome, const TContextoBackup& ctx,
+                                TInterlocutorBackup& io) {
+    TResultadoBackup resultado;
+    if (nome.empty()) return resultado;
+    FimDaExecucao fim(io);
     const std::string base = StrBefore(nome, ".VKS", 1);
 
-    if (ListaConfirma->IndexOf(nome) >= 0 &&
-        Msg("Confirmação"_w, "Confirma a execução do backup ?"_w, tiConfirmacao, {"&Sim", "&Não"_w}, 1) == 2)
-        return;
+    if (ctx.Tabelas.Confirma->IndexOf(nome) >= 0 &&
+        !io.Confirma("Confirmação"_w, "Confirma a execução do backup ?"_w)) {
+        resultado.Desfecho = TDesfecho::Recusado;
+        return resultado;
+    }
 
-    Progresso1->setEnabled(true);
-    plat::Screen()->SetCursor(plat::TCursor::crHourGlass);
-    const std::string caminho = PastaAgendamentos + "\\" + nome;
+    io.InicioTrabalho();
+    const std::string caminho = ctx.PastaAgendamentos + "\\" + nome;
     try {
-        TStringList linhas;
+        plat::TStringList linhas;
         linhas.LoadFromFile(caminho);
-        const std::string arquivo = LocString(linhas, "Destino:", ":");
+        const TAgendamento ag = LeAgendamento(linhas, base);
+        const std::string& arquivo = ag.Destino;
         std::string pasta = StrBefore(arquivo, "\\", -1);
         if (pasta.size() == 2 && pasta[1] == ':') pasta += "\\";
-        if (!fFolderExists(pasta)) {
-            Msg("Erro!!", "O Backup programado não pode ser concluído, pois o destino indicado não existe!"_w,
-                tiErro, {"&OK"}, 1);
-            return;
-        }
+        if (!fFolderExists(pasta))
+            return Falha(io, "Erro!!",
+                         "O Backup programado não pode ser concluído, pois o destino indicado não existe!"_w);
 
-        TfrmZipProgress& janela = *frmZipProgress;
-        plat::TZipMaster& zip = janela.ZM1;
-        for (const std::string& item : ItensArquivos(linhas))
+        plat::TZipMaster zip;
+        zip.AddCompLevel = 9;
+        for (const std::string& item : ag.Arquivos)
             zip.FSpecArgs.Add(item);
-        for (const std::string& item : ItensNaoIncluir(linhas))
+        for (const std::string& item : ag.NaoIncluir)
             zip.FSpecArgsExcl.Add(item);
         zip.ZipFileName = arquivo;
         // The older copies move only once the new archive is complete and on disk, so a run that fails loses
         // none of them; a count of 1 keeps no copy and the new archive replaces the old in one step.
-        zip.ReplaceExisting = CopiasDoAgendamento(linhas) <= 1;
-        zip.BeforeRename = [&nome] {
+        zip.ReplaceExisting = CopiasDoAgendamento(ag) <= 1;
+        zip.BeforeRename = [&ag] {
             try {
-                fRodizioCopias(nome);
+                fRodizioCopias(ag);
             } catch (const plat::Exception&) {
                 // the rotation goes on silently over what it cannot read or move
             }
             return true;
         };
-        janela.FileBeingZipped->setText(QStringLiteral("Aguarde..."));
-        janela.tfXPForm1->SetBottomText("Compactando arquivos : " + base);
-        janela.show();
-        janela.repaint();
+        zip.OnProgress = [&zip, &io](plat::ProgressType tipo, const std::string& arq, std::int64_t tamanho) {
+            io.Progresso(tipo, arq, tamanho);
+            if (io.CancelamentoPedido()) zip.Cancel = true;
+        };
+        io.InicioCompactacao(base);
         zip.Add();
-        janela.hide();
+        io.FimCompactacao();
 
-        if (janela.Tag == mrCancelado || zip.Cancelled) return;
-        if (zip.ErrCode != plat::zeOk) {
-            Msg("Erro.",
-                "O backup \""_w + base + "\" não foi feito:\r\n"_w + zip.ErrMessage +
-                    "\r\nAs cópias anteriores foram mantidas e o backup continua agendado."_w,
-                tiErro, {"&OK"}, 1);
-            return;
+        if (io.CancelamentoPedido() || zip.Cancelled) {
+            resultado.Desfecho = TDesfecho::Cancelado;
+            return resultado;
         }
+        if (zip.ErrCode != plat::zeOk)
+            return Falha(io, "Erro.",
+                         "O backup \""_w + base + "\" não foi feito:\r\n"_w + zip.ErrMessage +
+                             "\r\nAs cópias anteriores foram mantidas e o backup continua agendado."_w);
 
+        resultado.Desfecho = TDesfecho::Feito;
+        resultado.LeftOut = zip.LeftOut;
+        resultado.Changed = zip.Changed;
         const plat::TDateTime momento = plat::Now();
-        ListaUltimoBackup->SetValue(nome, plat::FormatDateTime("dd/mm/yyyy hh:mm", momento));
-        // Read again: the schedule may have been saved in the editor while the archive was written.
-        TStringList atual;
+        ctx.Tabelas.UltimoBackup->SetValue(nome, plat::FormatDateTime("dd/mm/yyyy hh:mm", momento));
+        // The one line is rewritten in the file as it is now: the schedule may have been saved in the editor
+        // while the archive was written, and that save must not be undone.
+        plat::TStringList atual;
         try {
             atual.LoadFromFile(caminho);
         } catch (const plat::Exception&) {
@@ -179,13 +120,14 @@ void TfrmAutoBack::fExecutaBackup(const std::string& nome) {
         try {
             atual.SaveToFile(caminho);
         } catch (const plat::Exception& e) {
-            Msg("Erro.",
-                "O backup \""_w + base +
-                    "\" foi feito, mas a data não pôde ser gravada no agendamento:\r\n"_w + e.Message(),
-                tiErro, {"&OK"}, 1);
+            io.Mensagem("Erro.",
+                        "O backup \""_w + base +
+                            "\" foi feito, mas a data não pôde ser gravada no agendamento:\r\n"_w +
+                            e.Message(),
+                        TIconeMensagem::Erro);
         }
         try {
-            fAtualizaMarcaBackup(nome);
+            fAtualizaMarcaBackup(ag);
         } catch (const plat::Exception&) {
             // markers are a courtesy to the family's other programs
         }
@@ -198,11 +140,12 @@ void TfrmAutoBack::fExecutaBackup(const std::string& nome) {
             if (!zip.Changed.empty())
                 texto += "\r\n" + std::to_string(zip.Changed.size()) +
                          " arquivo(s) mudaram durante a cópia:"_w + ListaProblemas(zip.Changed);
-            Msg("Aviso.", texto, tiAviso, {"&OK"}, 1);
+            io.Mensagem("Aviso.", texto, TIconeMensagem::Aviso);
         }
-        if (ListaInforma->IndexOf(nome) >= 0)
-            Msg("Confirmação"_w, "Ok. Backup efetuado ?", tiInformacao, {"&OK"}, 1);
+        if (ctx.Tabelas.Informa->IndexOf(nome) >= 0)
+            io.Mensagem("Confirmação"_w, "Ok. Backup efetuado ?", TIconeMensagem::Informacao);
+        return resultado;
     } catch (const plat::Exception& e) {
-        Msg("Erro.", "O backup \""_w + base + "\" não foi feito:\r\n"_w + e.Message(), tiErro, {"&OK"}, 1);
+        return Falha(io, "Erro.", "O backup \""_w + base + "\" não foi feito:\r\n"_w + e.Message());
     }
 }

@@ -4,18 +4,14 @@
 #include "platform/DateTime.h"
 #include "platform/FileSystem.h"
 #include "platform/SysUtils.h"
-#include "schedule/ArquivoAgendamento.h"
-#include "shell/Ambiente.h"
 
 std::string fPastaArquivo(const std::string& caminho) {
     return StrBefore(caminho, "\\", -1) + "\\";
 }
 
-void fAtualizaMarcaBackup(const std::string& nome) {
-    plat::TStringList linhas;
-    linhas.LoadFromFile(PastaAgendamentos + "\\" + nome);
-    if (plat::Trim(LocString(linhas, "Tipo:", ":")) != "Vexonia") return;
-    for (const std::string& linha : ItensArquivos(linhas)) {
+void fAtualizaMarcaBackup(const TAgendamento& ag) {
+    if (!EhVexonia(ag)) return;
+    for (const std::string& linha : ag.Arquivos) {
         if (linha.find('\\') == std::string::npos) continue;
         const std::string pasta = fPastaArquivo(linha);
         // The marker is found ignoring case and rewritten under the name it has.

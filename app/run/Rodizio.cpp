@@ -1,25 +1,21 @@
 #include "run/Rodizio.h"
 
 #include "Functions/Functions.h"
-#include "platform/Cp1252.h"
 #include "platform/FileSystem.h"
-#include "shell/Ambiente.h"
 
 std::string NomeCopia(const std::string& base, int numero) {
     return base + "." + fStrZero(plat::Variant(numero), 2) + ".ZIP";
 }
 
-int CopiasDoAgendamento(const plat::TStrings& linhas) {
-    return fVarToInt(plat::Variant(LocString(linhas, "Cópias:"_w, ":")));
+int CopiasDoAgendamento(const TAgendamento& ag) {
+    return fVarToInt(plat::Variant(ag.Copias));
 }
 
-void fRodizioCopias(const std::string& nome) {
-    plat::TStringList linhas;
-    linhas.LoadFromFile(PastaAgendamentos + "\\" + nome);
-    const std::string arquivo = LocString(linhas, "Destino:", ":");
-    const std::string base = StrBefore(nome, ".VKS", 1);
+void fRodizioCopias(const TAgendamento& ag) {
+    const std::string& arquivo = ag.Destino;
+    const std::string& base = ag.Nome;
     const std::string pasta = StrBefore(arquivo, base + ".ZIP", 1);
-    const int n = CopiasDoAgendamento(linhas);
+    const int n = CopiasDoAgendamento(ag);
     if (n <= 1) return;
     if (plat::FileExists(pasta + NomeCopia(base, n - 1))) plat::DeleteFile(pasta + NomeCopia(base, n - 1));
     for (int k = n - 2; k >= 1; --k)

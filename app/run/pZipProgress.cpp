@@ -49,11 +49,6 @@ TfrmZipProgress::TfrmZipProgress(QWidget* parent) : QWidget(parent, Qt::Window |
     bbMinimizar->setToolTip(QStringLiteral("Minimizar"));
     connect(bbCancelar, &QToolButton::clicked, this, &TfrmZipProgress::bbCancelarClick);
     connect(bbMinimizar, &QToolButton::clicked, this, &TfrmZipProgress::bbMinimizarClick);
-
-    ZM1.AddCompLevel = 9;
-    ZM1.OnProgress = [this](plat::ProgressType kind, const std::string& name, std::int64_t size) {
-        ZM1Progress(kind, name, size);
-    };
 }
 
 void TfrmZipProgress::showEvent(QShowEvent* event) {
@@ -101,5 +96,4 @@ void TfrmZipProgress::ZM1Progress(plat::ProgressType kind, const std::string& fi
         break;
     }
     QApplication::processEvents();
-    if (Tag == mrCancelado) ZM1.Cancel = true;
 }

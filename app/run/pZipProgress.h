@@ -1,5 +1,6 @@
 #pragma once
-// The progress window of one backup run: the file being compressed, a bar for it, and the zip component.
+// The progress window of one backup run: the file being compressed and a bar for it, from the progress events
+// that the run hands it.
 
 #include "platform/vcl/Controls.h"
 #include "platform/zip/ZipMaster.h"
@@ -22,11 +23,11 @@ public:
     QProgressBar* ProgressBar1;
     QToolButton* bbCancelar;
     QToolButton* bbMinimizar;
-    plat::TZipMaster ZM1;
     int Tag = 0;
     // The bar's step, which QProgressBar lacks.
     int Passo = 1;
 
+    // Shows one progress event of the zip component and lets the application process its messages.
     void ZM1Progress(plat::ProgressType kind, const std::string& fileName, std::int64_t fileSize);
     // Asks whether to stop the run; on "Sim" marks it cancelled.
     void bbCancelarClick();

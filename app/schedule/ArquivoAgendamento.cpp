@@ -1,7 +1,9 @@
 #include "schedule/ArquivoAgendamento.h"
 
 #include "FuncObjetos/FuncObjetos.h"
+#include "Functions/Functions.h"
 #include "platform/Cp1252.h"
+#include "platform/Paths.h"
 #include "platform/SysUtils.h"
 
 #include <cmath>
@@ -77,4 +79,43 @@ bool TrocaDataBackup(plat::TStrings& linhas, plat::TDateTime momento) {
     if (i < linhas.Count() && linhas[i].compare(0, 11, "Dt. Backup:") == 0) linhas.Delete(i);
     linhas.Insert(i, "Dt. Backup:" + plat::FormatDateTime("dd/mm/yyyy hh:mm", momento));
     return true;
+}
+
+bool EhVexonia(const TAgendamento& ag) {
+    return plat::Trim(ag.Tipo) == "Vexonia";
+}
+
+TAgendamento LeAgendamento(const plat::TStrings& linhas, const std::string& nome) {
+    TAgendamento ag;
+    ag.Nome = nome;
+    const int h = IndiceCabecalho(linhas, "[Horários]"_w) + 1;
+    for (int i = h; i < linhas.Count(); ++i) {
+        const std::string aparado = plat::Trim(linhas[i]);
+        if (aparado.empty() || aparado == "[Parâmetros]"_w) break;
+        ag.Horarios.push_back(linhas[i]);
+    }
+    ag.Tipo = LocString(linhas, "Tipo:", ":");
+    ag.DiasIntervalo = fVarToInt(plat::Variant(LocString(linhas, "Intervalo:", ":"))) & 0xFF;
+    ag.Destino = LocString(linhas, "Destino:", ":");
+    // Everything before "\<name>.ZIP": a root folder typed with its "" comes back with it.
+    ag.PastaDestino =
+        StrBefore(plat::Trim(LocString(linhas, "Destino:", "Destino:")), "\\" + nome + ".ZIP", 1);
+    ag.Copias = LocString(linhas, "Cópias:"_w, ":");
+    ag.Confirma = LocString(linhas, "Confirmação:"_w, ":") == "True";
+    ag.Informa = LocString(linhas, "Informar:", ":") == "True";
+    ag.Arquivos = ItensArquivos(linhas);
+    ag.NaoIncluir = ItensNaoIncluir(linhas);
+    const int p = IndiceCabecalho(linhas, "[Parâmetros]"_w);
+    ag.Posicional = p >= 0 && p + 3 < linhas.Count();
+    if (ag.Posicional) {
+        ag.Intervalo = StrAfter(linhas[p + 2], "Intervalo:");
+        ag.DtBackup = StrAfter(linhas[p + 3], "Dt. Backup:");
+    }
+    return ag;
+}
+
+TAgendamento LeAgendamento(const std::string& caminho) {
+    TStringList linhas;
+    linhas.LoadFromFile(caminho);
+    return LeAgendamento(linhas, StrBefore(plat::ExtractFileName(caminho), ".VKS", 1));
 }

@@ -9,19 +9,37 @@
 #include <string_view>
 #include <vector>
 
-// What the editor holds of one schedule when it saves it.
+// One schedule: what the editor saves, and everything that the table, the run, the rotation, the markers
+// and the editor's open take from a file. The writer uses the fields up to NaoIncluir; the reader fills them
+// all, each piece found the way its users have always found it (keys anywhere in a line, first match; the
+// interval and last backup by their place after "[Parâmetros]"; headers as whole lines ignoring case).
 struct TAgendamento {
-    std::string Nome;                  // the schedule name, as typed: the file and archive base name
-    std::vector<std::string> Horarios; // time lines, "HH:MM"
-    std::string Tipo;                  // "Vexonia" or "Genérico"
-    int DiasIntervalo = 1;             // 1 to 31
-    std::string PastaDestino;          // destination folder as shown
-    std::string Copias = "1";          // text of the copies field
-    bool Confirma = false;
-    bool Informa = false;
-    std::vector<std::string> Arquivos;   // "[Arquivos]": companies, or included items
-    std::vector<std::string> NaoIncluir; // "[Não incluir]": generic type only
+    std::string Nome;                  // the schedule name: the file and archive base name
+    std::vector<std::string> Horarios; // time lines, untrimmed, up to the first blank line or "[Parâmetros]"
+    std::string Tipo;                  // "Tipo:" as written; see EhVexonia
+    int DiasIntervalo = 1;             // 1 to 31; read from "Intervalo:" as a number, kept in 8 bits
+    std::string PastaDestino;          // destination folder as the editor shows it; empty when "Destino:"
+                                       // names another archive than Nome.ZIP
+    std::string Copias = "1";          // "Cópias:" as written
+    bool Confirma = false;             // "Confirmação:" reads exactly "True"
+    bool Informa = false;              // "Informar:" reads exactly "True"
+    std::vector<std::string> Arquivos; // "[Arquivos]": companies, or included items; blank lines skipped
+    std::vector<std::string> NaoIncluir; // "[Não incluir]": generic type only; blank lines skipped
+
+    // Read from a file only.
+    std::string Destino;    // "Destino:", the archive path as stored
+    std::string Intervalo;  // text after "Intervalo:" on the second line after "[Parâmetros]"
+    std::string DtBackup;   // text after "Dt. Backup:" on the third line after "[Parâmetros]", as read
+    bool Posicional = true; // "[Parâmetros]" and the three lines after it are there
 };
+
+// "Vexonia" schedules back up the family's databases; any other type, other case included, is generic.
+bool EhVexonia(const TAgendamento& ag);
+
+// Reads a schedule from its lines; the name is the schedule name (the file name before ".VKS").
+TAgendamento LeAgendamento(const plat::TStrings& linhas, const std::string& nome);
+// Reads folderile.VKS; raises plat::EInOutError when it cannot be read.
+TAgendamento LeAgendamento(const std::string& caminho);
 
 // The lines of a schedule file as the editor writes them, saved on the given day.
 plat::TStringList LinhasAgendamento(const TAgendamento& ag, plat::TDateTime hoje);

@@ -1,10 +1,15 @@
 #include "shell/piAutoBack.h"
 
 #include "Functions/Functions.h"
+#include "pDialogo/pDialogo.h"
 #include "platform/Cp1252.h"
+#include "platform/Paths.h"
+#include "platform/SysUtils.h"
+#include "run/pZipProgress.h"
 #include "shell/Ambiente.h"
 #include "shell/Imagens.h"
 #include "shell/InstanciaUnica.h"
+#include "shell/InterlocutorJanela.h"
 
 #include <QAction>
 #include <QApplication>
@@ -425,4 +430,54 @@ void TfrmAutoBack::fIconeBandeja(plat::TMessage& msg) {
     default:
         break;
     }
+}
+
+TTabelasAgenda TfrmAutoBack::Tabelas() {
+    return TTabelasAgenda{ListaHorarios, ListaConfirma.get(), ListaInforma.get(), ListaUltimoBackup.get(),
+                          ListaIntervalo.get()};
+}
+
+void TfrmAutoBack::fProgramaBack() {
+    if (!ListaHorarios || !ListaConfirma) return;
+    for (const TFalhaAgendamento& f : MontaTabela(PastaAgendamentos, Tabelas()))
+        Msg("Erro.",
+            "O agendamento \""_w + f.Arquivo + "\" ficou fora da programação de backup:\r\n"_w + f.Motivo,
+            tiErro, {"&OK"}, 1);
+}
+
+void TfrmAutoBack::Timer1Timer() {
+    if (!FilaBackup) return;
+    const std::string erro = fTiqueAgenda(Tabelas(), Relogio, plat::Now(), *FilaBackup, BackupEmExecucao,
+                                          [this](const std::string& nome) { fExecutaBackup(nome); });
+    if (!erro.empty()) Msg("Erro.", erro, tiErro, {"&OK"}, 1);
+}
+
+TResultadoBackup TfrmAutoBack::fExecutaBackup(const std::string& nome) {
+    TInterlocutorJanela io(Progresso1);
+    return ::fExecutaBackup(nome, TContextoBackup{PastaAgendamentos, Tabelas()}, io);
+}
+
+void TfrmAutoBack::tbCompactarClick() {
+    const std::string nome = plat::Trim(plat::FromQString(lbArquivo->text()));
+    if (nome.empty()) {
+        Msg("Aviso.",
+            "Não ha arquivo de configuração de backup carregado.\r\n"
+            "Crie um novo, ou abra um arquivo de configuração para ser executado."_w,
+            tiAviso, {"&OK"}, 1);
+        return;
+    }
+    if (!plat::FileExists(PastaAgendamentos + "\\" + nome + ".VKS")) {
+        Msg("Aviso.",
+            "O Arquivo de configuração de backup indicado não foi encontrado.\r\n"
+            "Clique no botão salvar antes de executar a compactação."_w,
+            tiAviso, {"&OK"}, 1);
+        return;
+    }
+    if (FilaBackup->IndexOf(nome + ".VKS") < 0) FilaBackup->Add(nome + ".VKS");
+}
+
+void TfrmAutoBack::Progresso1Click() {
+    if (!frmZipProgress) return;
+    frmZipProgress->show();
+    frmZipProgress->raise();
 }

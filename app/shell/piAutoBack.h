@@ -8,6 +8,7 @@
 #include "platform/vcl/Grids.h"
 #include "platform/vcl/ShellApi.h"
 #include "run/Agenda.h"
+#include "run/Execucao.h"
 
 #include <QWidget>
 
@@ -111,15 +112,17 @@ public:
     void fIconeBandeja(plat::TMessage& msg);
     void Timer1Timer();
 
-    // The scheduler (app/run): the schedule table, the queue and one backup run.
+    // The scheduler (app/run): the schedule table, the queue and one backup run, shown and answered here.
     void fProgramaBack();
-    void fExecutaBackup(const std::string& nomeAgendamento);
+    TResultadoBackup fExecutaBackup(const std::string& nomeAgendamento);
     void tbRecargaClick() { fProgramaBack(); }
     void Recarregar1Click() { fProgramaBack(); }
     void tbCompactarClick();
     void Progresso1Click();
     TTabelasAgenda Tabelas();
     TRelogioAgenda Relogio;
+    // True while a backup runs; ticks nested inside it only queue.
+    bool BackupEmExecucao = false;
 
     void Abrir1Click() { MostrarJanela(); }
     void Fechar1Click() { Fechar(); }

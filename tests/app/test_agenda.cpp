@@ -102,6 +102,83 @@ TEST_F(Agenda, ScheduleVariants) {
     EXPECT_EQ(odd[4], "Outra:1");
 }
 
+// Every shape of schedule the editor can save comes back from the reader as it went in, and writing what was
+// read gives the same bytes again.
+TEST_F(Agenda, ReaderAndWriterRoundTrip) {
+    auto make = [](std::string nome, std::vector<std::string> horarios, std::string tipo, int dias,
+                   std::string pasta, std::string copias, bool confirma, bool informa,
+                   std::vector<std::string> arquivos, std::vector<std::string> fora) {
+        TAgendamento ag;
+        ag.Nome = std::move(nome);
+        ag.Horarios = std::move(horarios);
+        ag.Tipo = std::move(tipo);
+        ag.DiasIntervalo = dias;
+        ag.PastaDestino = std::move(pasta);
+        ag.Copias = std::move(copias);
+        ag.Confirma = confirma;
+        ag.Informa = informa;
+        ag.Arquivos = std::move(arquivos);
+        ag.NaoIncluir = std::move(fora);
+        return ag;
+    };
+    const std::string adm = "C:\\vxAtlas\\Dados\\Administradoras\\";
+    const TAgendamento shapes[] = {
+        make("Diario", {"08:00", "18:30"}, "Genérico"_w, 1, "D:\\Copias", "3", false, true,
+             {"C:\\Documentos\\Contas.xls"}, {"C:\\Documentos\\*.tmp"}),
+        make("Semanal", {"09:00  "}, "Genérico"_w, 7, "E:\\", "1", true, false, {}, {}),
+        make("SoFora", {"07:15"}, "Genérico"_w, 31, "\\\\srv\\bkp", "99", true, true, {}, {"C:\\Temp\\*.*"}),
+        make("Vexo", {"12:00", "23:59"}, "Vexonia", 2, "C:\\Bkp", "5", false, false,
+             {adm + "ADM1\\EMP1.FDB", adm + "ADM2\\EMP2.FDB"}, {}),
+        make("VexoVazio", {}, "Vexonia", 1, "C:\\Bkp", "2", false, false, {}, {}),
+    };
+    for (const TAgendamento& ag : shapes) {
+        SCOPED_TRACE(ag.Nome);
+        GravaAgendamento(PastaAgendamentos, ag, At(2005, 5, 10, 14, 0, 0));
+        const std::string caminho = PastaAgendamentos + "\\" + ag.Nome + ".VKS";
+        const std::string escrito = testsupport::ReadFile(caminho);
+        const TAgendamento lido = LeAgendamento(caminho);
+        EXPECT_EQ(lido.Nome, ag.Nome);
+        EXPECT_EQ(lido.Horarios, ag.Horarios);
+        EXPECT_EQ(lido.Tipo, ag.Tipo);
+        EXPECT_EQ(lido.DiasIntervalo, ag.DiasIntervalo);
+        EXPECT_EQ(lido.PastaDestino, ag.PastaDestino);
+        EXPECT_EQ(lido.Destino, ag.PastaDestino + "\\" + ag.Nome + ".ZIP");
+        EXPECT_EQ(lido.Copias, ag.Copias);
+        EXPECT_EQ(lido.Confirma, ag.Confirma);
+        EXPECT_EQ(lido.Informa, ag.Informa);
+        EXPECT_EQ(lido.Arquivos, ag.Arquivos);
+        EXPECT_EQ(lido.NaoIncluir, ag.NaoIncluir);
+        EXPECT_EQ(lido.Intervalo, std::to_string(ag.DiasIntervalo));
+        EXPECT_TRUE(lido.Posicional);
+        EXPECT_EQ(LinhasAgendamento(lido, At(2005, 5, 10, 14, 0, 0)).Text(), escrito);
+    }
+}
+
+// The reader is as lenient as each of its users: flags only for "True", the type trimmed for the markers, a
+// destination naming another archive shows no folder, and a file without the positional lines is marked.
+TEST_F(Agenda, ReaderToleratesWhatHandsLeave) {
+    TStringList l;
+    l.SetText(
+        "[horários]\r\n08:00\r\n\r\n09:00\r\n[PARÂMETROS]\r\nTipo:Vexonia \r\nIntervalo:\r\nDt. Backup:\r\n"
+        "Destino:C:\\Bkp\\Outro.ZIP\r\nConfirmação:true\r\nInformar:True\r\n[Arquivos]\r\n\r\nC:\\a.FDB\r\n"_w);
+    TAgendamento ag = LeAgendamento(l, "Nome");
+    EXPECT_EQ(ag.Horarios, std::vector<std::string>{"08:00"});
+    EXPECT_TRUE(EhVexonia(ag));
+    EXPECT_EQ(ag.Intervalo, "");
+    EXPECT_EQ(ag.DtBackup, "");
+    EXPECT_EQ(ag.PastaDestino, "");
+    EXPECT_EQ(ag.Destino, "C:\\Bkp\\Outro.ZIP");
+    EXPECT_FALSE(ag.Confirma);
+    EXPECT_TRUE(ag.Informa);
+    EXPECT_EQ(ag.Arquivos, std::vector<std::string>{"C:\\a.FDB"});
+    EXPECT_TRUE(ag.NaoIncluir.empty());
+    EXPECT_TRUE(ag.Posicional);
+    l.SetText("Tipo:vexonia\r\n[Parâmetros]\r\nTipo:X\r\nIntervalo:1\r\n"_w);
+    ag = LeAgendamento(l, "Nome");
+    EXPECT_FALSE(EhVexonia(ag));
+    EXPECT_FALSE(ag.Posicional);
+}
+
 TEST_F(Agenda, TableFollowsTheFilesAndSkipsABadOne) {
     Schedule("b.VKS", Body("08:00\r\n08:00  \r\n 8:00", "", "", "Confirmação:True\r\nInformar:true\r\n"_w));
     Schedule("A.VKS", Body("07:00", "3", "10/05/2005 09:00", "Informar:True\r\n"));
@@ -201,7 +278,7 @@ TEST_F(Agenda, RotationMovesEveryCopyUpByOne) {
     destino(3);
     for (const char* n : {"DIARIO.ZIP", "DIARIO.01.ZIP", "DIARIO.02.ZIP"})
         put(n);
-    fRodizioCopias("DIARIO.VKS");
+    fRodizioCopias(LeAgendamento(PastaAgendamentos + "\\DIARIO.VKS"));
     EXPECT_EQ(has("DIARIO.01.ZIP"), "DIARIO.ZIP");
     EXPECT_EQ(has("DIARIO.02.ZIP"), "DIARIO.01.ZIP");
     EXPECT_EQ(has("DIARIO.ZIP"), "<missing>");
@@ -211,7 +288,7 @@ TEST_F(Agenda, RotationMovesEveryCopyUpByOne) {
     QDir(prefix.Root() + QStringLiteral("/d/BKP")).removeRecursively();
     put("DIARIO.01.ZIP");
     put("DIARIO.03.ZIP");
-    fRodizioCopias("DIARIO.VKS");
+    fRodizioCopias(LeAgendamento(PastaAgendamentos + "\\DIARIO.VKS"));
     EXPECT_EQ(has("DIARIO.02.ZIP"), "DIARIO.01.ZIP");
     EXPECT_EQ(has("DIARIO.04.ZIP"), "DIARIO.03.ZIP");
     EXPECT_EQ(has("DIARIO.01.ZIP"), "<missing>");
@@ -220,16 +297,16 @@ TEST_F(Agenda, RotationMovesEveryCopyUpByOne) {
     destino(99);
     put("DIARIO.98.ZIP");
     put("DIARIO.97.ZIP");
-    fRodizioCopias("DIARIO.VKS");
+    fRodizioCopias(LeAgendamento(PastaAgendamentos + "\\DIARIO.VKS"));
     EXPECT_EQ(has("DIARIO.98.ZIP"), "DIARIO.97.ZIP");
 
     // Count 1 keeps no copies: the current archive stays for the new one to replace.
     destino(1);
     put("DIARIO.ZIP");
-    fRodizioCopias("DIARIO.VKS");
+    fRodizioCopias(LeAgendamento(PastaAgendamentos + "\\DIARIO.VKS"));
     EXPECT_EQ(has("DIARIO.ZIP"), "DIARIO.ZIP");
-    EXPECT_EQ(CopiasDoAgendamento(TStringList{"Cópias:1"_w}), 1);
-    EXPECT_EQ(CopiasDoAgendamento(TStringList{"Cópias:muitas"_w}), 0);
+    EXPECT_EQ(CopiasDoAgendamento(LeAgendamento(TStringList{"Cópias:1"_w}, "X")), 1);
+    EXPECT_EQ(CopiasDoAgendamento(LeAgendamento(TStringList{"Cópias:muitas"_w}, "X")), 0);
     EXPECT_EQ(NomeCopia("X", 7), "X.07.ZIP");
     EXPECT_EQ(NomeCopia("X", 100), "X.100.ZIP");
 }
@@ -249,9 +326,9 @@ TEST_F(Agenda, MarkersOfTheAdministratorsFolders) {
                               "ADM3\\EMPRESA3.FDB\r\n\r\n[Não incluir]\r\n"_w;
     Schedule("V.VKS", "Tipo: Vexonia \r\n" + lines);
     Schedule("G.VKS", "Tipo:vexonia\r\n" + lines);
-    fAtualizaMarcaBackup("G.VKS");
+    fAtualizaMarcaBackup(LeAgendamento(PastaAgendamentos + "\\G.VKS"));
     EXPECT_EQ(testsupport::ReadFile(adm + "ADM1\\Backup.dat"), "acessos=7\r\nvelho=1\r\n");
-    fAtualizaMarcaBackup("V.VKS");
+    fAtualizaMarcaBackup(LeAgendamento(PastaAgendamentos + "\\V.VKS"));
     EXPECT_EQ(testsupport::ReadFile(adm + "ADM1\\Backup.dat"),
               "acessos=0\r\nbackupdata=02/03/2024\r\nbackuphora=14:05:09\r\nbackupfolder=" + adm +
                   "ADM1\\\r\n");

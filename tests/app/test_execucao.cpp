@@ -1,8 +1,10 @@
-// Scheduled backups from the tick to the archive, with the real windows under the offscreen platform; the
-// dialogs are answered as a user would.
+// Scheduled backups from the tick to the archive: the run on its own with scripted answers, and the main
+// window's path with the real windows under the offscreen platform, its dialogs answered as a user would.
 #include "Dialogs.h"
+#include "FuncInicial/FuncInicial.h"
 #include "platform/Cp1252.h"
 #include "platform/Paths.h"
+#include "run/Execucao.h"
 #include "run/pZipProgress.h"
 #include "shell/Ambiente.h"
 #include "shell/InstanciaUnica.h"
@@ -41,6 +43,90 @@ void Answer(std::vector<Seen>& seen, int button, std::function<void()> before = 
     });
 }
 
+// A generic schedule due at 08:00 with the given options, written to `path`; returns its bytes.
+std::string WriteSchedule(const std::string& path, const std::string& name, bool confirm, bool report,
+                          const std::string& files, const std::string& dest, int copies) {
+    const std::string base = name.substr(0, name.size() - 4);
+    const std::string body = "[Horários]\r\n08:00\r\n\r\n[Parâmetros]\r\nTipo:Genérico\r\nIntervalo:1\r\n"_w
+                             "Dt. Backup:29/02/2024\r\nDestino:" +
+                             dest + "\\" + base + ".ZIP\r\nCópias:"_w + std::to_string(copies) +
+                             "\r\nConfirmação:"_w + (confirm ? "True" : "False") +
+                             "\r\nInformar:" + (report ? "True" : "False") + "\r\n\r\n[Arquivos]\r\n" + files;
+    testsupport::WriteFile(path, body);
+    return body;
+}
+
+// Answers the run's questions from a script and notes everything it is told, in order.
+class Roteiro : public TInterlocutorBackup {
+public:
+    std::vector<bool> respostas; // answers to the questions, in order; none left means "&Sim"
+    std::vector<std::string> eventos;
+    std::vector<Seen> seen;
+    std::vector<TIconeMensagem> icones;
+    int progressos = 0;
+    bool cancelar = false;
+
+    void InicioExecucao() override { eventos.push_back("inicio"); }
+    void FimExecucao() override { eventos.push_back("fim"); }
+    bool Confirma(const std::string& titulo, const std::string& texto) override {
+        eventos.push_back("pergunta");
+        seen.push_back({ToQString(titulo), ToQString(texto)});
+        icones.push_back(TIconeMensagem::Informacao);
+        if (respostas.empty()) return true;
+        const bool r = respostas.front();
+        respostas.erase(respostas.begin());
+        return r;
+    }
+    void Mensagem(const std::string& titulo, const std::string& texto, TIconeMensagem icone) override {
+        eventos.push_back("mensagem");
+        seen.push_back({ToQString(titulo), ToQString(texto)});
+        icones.push_back(icone);
+    }
+    void InicioTrabalho() override { eventos.push_back("trabalho"); }
+    void InicioCompactacao(const std::string& base) override { eventos.push_back("compacta " + base); }
+    void FimCompactacao() override { eventos.push_back("compactou"); }
+    void Progresso(ProgressType, const std::string&, std::int64_t) override { ++progressos; }
+    bool CancelamentoPedido() override { return cancelar; }
+};
+
+// The run with no window: the tables, the queue and the tick as the main window holds them.
+class Execucao : public ::testing::Test {
+protected:
+    void SetUp() override {
+        TFuncIni::ConfigAmbiente();
+        clock = std::make_unique<testsupport::FixedClock>(At(2024, 3, 1, 7, 59, 59));
+        testsupport::MakeDirs(pasta);
+        testsupport::WriteFile("C:\\Docs\\contas.xls", "planilha");
+        testsupport::WriteFile("C:\\Docs\\Sub\\nota.txt", "nota");
+        testsupport::MakeDirs("C:\\Bkp");
+    }
+    TTabelasAgenda T() { return {&horarios, &confirma, &informa, &ultimo, &intervalo}; }
+    std::string File(const std::string& name) { return pasta + "\\" + name; }
+    std::string Schedule(const std::string& name, bool confirm, bool report, const std::string& files,
+                         const std::string& dest = "C:\\Bkp", int copies = 3) {
+        return WriteSchedule(File(name), name, confirm, report, files, dest, copies);
+    }
+    void Load() { ASSERT_TRUE(MontaTabela(pasta, T()).empty()); }
+    // One tick of the timer at that time; the run it starts, if any, is noted.
+    void TickAt(int h, int m, int s) {
+        clock->Set(At(2024, 3, 1, h, m, s));
+        const std::string erro =
+            fTiqueAgenda(T(), relogio, Now(), fila, emExecucao, [&](const std::string& n) {
+                resultados.push_back(fExecutaBackup(n, TContextoBackup{pasta, T()}, io));
+            });
+        EXPECT_EQ(erro, "");
+    }
+    testsupport::TempPrefix prefix;
+    std::unique_ptr<testsupport::FixedClock> clock;
+    const std::string pasta = "C:\\vxAtlas\\Usuarios\\MARIA";
+    TStringList horarios, confirma, informa, ultimo, intervalo, fila;
+    TRelogioAgenda relogio;
+    bool emExecucao = false;
+    Roteiro io;
+    std::vector<TResultadoBackup> resultados;
+    const std::vector<Seen>& seen() const { return io.seen; }
+};
+
 class Run : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -62,15 +148,7 @@ protected:
     std::string File(const std::string& name) { return PastaAgendamentos + "\\" + name; }
     std::string Schedule(const std::string& name, bool confirm, bool report, const std::string& files,
                          const std::string& dest = "C:\\Bkp", int copies = 3) {
-        const std::string base = name.substr(0, name.size() - 4);
-        const std::string body =
-            "[Horários]\r\n08:00\r\n\r\n[Parâmetros]\r\nTipo:Genérico\r\nIntervalo:1\r\n"_w
-            "Dt. Backup:29/02/2024\r\nDestino:" +
-            dest + "\\" + base + ".ZIP\r\nCópias:"_w + std::to_string(copies) + "\r\nConfirmação:"_w +
-            (confirm ? "True" : "False") + "\r\nInformar:" + (report ? "True" : "False") +
-            "\r\n\r\n[Arquivos]\r\n" + files;
-        testsupport::WriteFile(File(name), body);
-        return body;
+        return WriteSchedule(File(name), name, confirm, report, files, dest, copies);
     }
     void TickAt(int h, int m, int s) {
         clock->Set(At(2024, 3, 1, h, m, s));
@@ -143,64 +221,101 @@ TEST_F(Run, DueScheduleAsksRunsAndReports) {
     EXPECT_TRUE(QFile::exists(HostQPath("C:\\Bkp\\Outro.ZIP")));
 }
 
-TEST_F(Run, RefusalAndMissingDestinationChangeNothing) {
+TEST_F(Execucao, RefusalAndMissingDestinationChangeNothing) {
     const std::string sim = Schedule("Diario.VKS", true, true, "C:\\Docs\\*.*\r\n");
     const std::string semDestino = Schedule("Longe.VKS", false, true, "C:\\Docs\\*.*\r\n", "C:\\NaoExiste");
-    w->fProgramaBack();
-    std::vector<Seen> seen;
-    Answer(seen, 2); // "&Não"
+    Load();
+    io.respostas = {false}; // "&Não"
     TickAt(8, 0, 0);
-    Answer(seen, 1);
     TickAt(8, 0, 1);
-    ASSERT_EQ(seen.size(), 2u);
-    EXPECT_EQ(seen[1].title, QStringLiteral("Erro!!"));
-    EXPECT_EQ(seen[1].text,
+    ASSERT_EQ(seen().size(), 2u);
+    EXPECT_EQ(seen()[0].text, QString::fromUtf16(u"Confirma a execução do backup ?"));
+    EXPECT_EQ(seen()[1].title, QStringLiteral("Erro!!"));
+    EXPECT_EQ(seen()[1].text,
               QString::fromUtf16(
                   u"O Backup programado não pode ser concluído, pois o destino indicado não existe!"));
+    EXPECT_EQ(io.icones[1], TIconeMensagem::Erro);
     EXPECT_FALSE(QFile::exists(HostQPath("C:\\Bkp\\Diario.ZIP")));
     EXPECT_EQ(testsupport::ReadFile(File("Diario.VKS")), sim);
     EXPECT_EQ(testsupport::ReadFile(File("Longe.VKS")), semDestino);
-    EXPECT_EQ(w->ListaUltimoBackup->Values("Diario.VKS"), "29/02/2024");
-    EXPECT_FALSE(w->Progresso1->isEnabled());
-    EXPECT_EQ(Screen()->Cursor(), TCursor::crDefault);
-    EXPECT_EQ(FilaBackup->Count(), 0);
+    EXPECT_EQ(ultimo.Values("Diario.VKS"), "29/02/2024");
+    // The refused run never started its work (no "Progresso", no hourglass); each run ended.
+    EXPECT_EQ(io.eventos, (std::vector<std::string>{"inicio", "pergunta", "fim", "inicio", "trabalho",
+                                                    "mensagem", "fim"}));
+    ASSERT_EQ(resultados.size(), 2u);
+    EXPECT_EQ(resultados[0].Desfecho, TDesfecho::Recusado);
+    EXPECT_EQ(resultados[1].Desfecho, TDesfecho::Falhou);
+    EXPECT_EQ(ToQString(resultados[1].Motivo), seen()[1].text);
+    EXPECT_FALSE(emExecucao);
+    EXPECT_EQ(fila.Count(), 0);
 }
 
-TEST_F(Run, AFailedRunKeepsEveryCopyAndStaysDue) {
+TEST_F(Execucao, AFailedRunKeepsEveryCopyAndStaysDue) {
     const std::string body = Schedule("Diario.VKS", false, true, "C:\\Docs\\*.nada\r\n");
     for (const char* n : {"Diario.ZIP", "Diario.01.ZIP", "Diario.02.ZIP"})
         testsupport::WriteFile(std::string("C:\\Bkp\\") + n, n);
-    w->fProgramaBack();
-    std::vector<Seen> seen;
-    Answer(seen, 1);
+    Load();
     TickAt(8, 0, 0);
-    ASSERT_EQ(seen.size(), 1u); // the error, and no success report
-    EXPECT_EQ(seen[0].title, QStringLiteral("Erro."));
-    EXPECT_TRUE(seen[0].text.contains(QStringLiteral("\"Diario\""))) << seen[0].text.toStdString();
-    EXPECT_TRUE(seen[0].text.contains(QStringLiteral("Nenhum arquivo"))) << seen[0].text.toStdString();
+    ASSERT_EQ(seen().size(), 1u); // the error, and no success report
+    EXPECT_EQ(seen()[0].title, QStringLiteral("Erro."));
+    EXPECT_TRUE(seen()[0].text.contains(QStringLiteral("\"Diario\""))) << seen()[0].text.toStdString();
+    EXPECT_TRUE(seen()[0].text.contains(QStringLiteral("Nenhum arquivo"))) << seen()[0].text.toStdString();
     for (const char* n : {"Diario.ZIP", "Diario.01.ZIP", "Diario.02.ZIP"})
         EXPECT_EQ(testsupport::ReadFile(std::string("C:\\Bkp\\") + n), n);
     EXPECT_EQ(testsupport::ReadFile(File("Diario.VKS")), body);
-    EXPECT_EQ(w->ListaUltimoBackup->Values("Diario.VKS"), "29/02/2024");
+    EXPECT_EQ(ultimo.Values("Diario.VKS"), "29/02/2024");
+    ASSERT_EQ(resultados.size(), 1u);
+    EXPECT_EQ(resultados[0].Desfecho, TDesfecho::Falhou);
+    EXPECT_EQ(ToQString(resultados[0].Motivo), seen()[0].text);
 }
 
-TEST_F(Run, ASuccessfulRunRotatesAndReportsFilesLeftOut) {
+TEST_F(Execucao, ASuccessfulRunRotatesAndReportsFilesLeftOut) {
     Schedule("Diario.VKS", false, false, "C:\\Docs\\contas.xls\r\nC:\\Docs\\sumiu.txt\r\n");
     for (const char* n : {"Diario.ZIP", "Diario.01.ZIP", "Diario.02.ZIP"})
         testsupport::WriteFile(std::string("C:\\Bkp\\") + n, n);
     testsupport::WriteFile("C:\\Bkp\\Diario.ZIP.parcial", "resto");
-    w->fProgramaBack();
-    std::vector<Seen> seen;
-    Answer(seen, 1);
+    Load();
     TickAt(8, 0, 0);
-    ASSERT_EQ(seen.size(), 1u); // the warning comes though the schedule asks for no report
-    EXPECT_EQ(seen[0].title, QStringLiteral("Aviso."));
-    EXPECT_TRUE(seen[0].text.contains(QStringLiteral("C:\\Docs\\sumiu.txt"))) << seen[0].text.toStdString();
+    ASSERT_EQ(seen().size(), 1u); // the warning comes though the schedule asks for no report
+    EXPECT_EQ(seen()[0].title, QStringLiteral("Aviso."));
+    EXPECT_EQ(io.icones[0], TIconeMensagem::Aviso);
+    EXPECT_TRUE(seen()[0].text.contains(QStringLiteral("C:\\Docs\\sumiu.txt")))
+        << seen()[0].text.toStdString();
     EXPECT_EQ(testsupport::ReadFile("C:\\Bkp\\Diario.01.ZIP"), "Diario.ZIP");
     EXPECT_EQ(testsupport::ReadFile("C:\\Bkp\\Diario.02.ZIP"), "Diario.01.ZIP");
     EXPECT_TRUE(testsupport::UnzipTest(HostQPath("C:\\Bkp\\Diario.ZIP")).ok);
     EXPECT_FALSE(QFile::exists(HostQPath("C:\\Bkp\\Diario.ZIP.parcial")));
-    EXPECT_EQ(w->ListaUltimoBackup->Values("Diario.VKS"), "01/03/2024 08:00");
+    EXPECT_EQ(ultimo.Values("Diario.VKS"), "01/03/2024 08:00");
+    ASSERT_EQ(resultados.size(), 1u);
+    EXPECT_EQ(resultados[0].Desfecho, TDesfecho::Feito);
+    ASSERT_EQ(resultados[0].LeftOut.size(), 1u);
+    EXPECT_EQ(resultados[0].LeftOut[0].FileName, "C:\\Docs\\sumiu.txt");
+    EXPECT_GT(io.progressos, 0);
+    EXPECT_EQ(io.eventos, (std::vector<std::string>{"inicio", "trabalho", "compacta Diario", "compactou",
+                                                    "mensagem", "fim"}));
+}
+
+// A cancel asked for during the compression stops it: the older archive stays and nothing is recorded.
+TEST_F(Execucao, CancelAskedDuringTheCompression) {
+    testsupport::WriteFile("C:\\Grande\\dados.bin", std::string(4 << 20, 'x'));
+    const std::string body = Schedule("Diario.VKS", false, true, "C:\\Grande\\dados.bin\r\n", "C:\\Bkp", 2);
+    testsupport::WriteFile("C:\\Bkp\\Diario.ZIP", "anterior");
+    Load();
+    struct Cancela : Roteiro {
+        void Progresso(ProgressType t, const std::string& a, std::int64_t n) override {
+            Roteiro::Progresso(t, a, n);
+            cancelar = progressos >= 3;
+        }
+    } cancela;
+    clock->Set(At(2024, 3, 1, 8, 0, 0));
+    const TResultadoBackup r = fExecutaBackup("Diario.VKS", TContextoBackup{pasta, T()}, cancela);
+    EXPECT_EQ(r.Desfecho, TDesfecho::Cancelado);
+    EXPECT_TRUE(cancela.seen.empty());
+    EXPECT_EQ(testsupport::ReadFile("C:\\Bkp\\Diario.ZIP"), "anterior");
+    EXPECT_FALSE(QFile::exists(HostQPath("C:\\Bkp\\Diario.01.ZIP")));
+    EXPECT_FALSE(QFile::exists(HostQPath("C:\\Bkp\\Diario.ZIP.parcial")));
+    EXPECT_EQ(testsupport::ReadFile(File("Diario.VKS")), body);
+    EXPECT_EQ(cancela.eventos.back(), "fim");
 }
 
 TEST_F(Run, CancellingKeepsTheOldArchive) {
