@@ -8,4 +8,5 @@ cmake --build build-release
 if [[ -x build-release/bin/Salvora ]]; then
   exec build-release/bin/Salvora "$@"
 fi
-echo "O programa Salvora ainda não existe: por enquanto só as bibliotecas Platform e VexoFunc são construídas."
+echo "A construção terminou sem gerar build-release/bin/Salvora; veja as mensagens acima." >&2
+exit 1
