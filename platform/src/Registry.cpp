@@ -18,6 +18,7 @@ struct Value {
     TRegDataType type = TRegDataType::rdString;
     std::string text;
     std::int32_t number = 0;
+    std::string raw; // the stored form after "=", for the kinds that are only kept
 };
 
 struct Key {
@@ -124,6 +125,14 @@ Hive Load(HKEY root) {
         if (line.compare(pos, 6, "dword:") == 0) {
             value.type = TRegDataType::rdInteger;
             value.number = static_cast<std::int32_t>(std::stoul("0" + line.substr(pos + 6), nullptr, 16));
+        } else if (line.compare(pos, 7, "hex(2):") == 0 || line.compare(pos, 4, "hex:") == 0) {
+            value.type = line[pos + 3] == '(' ? TRegDataType::rdExpandString : TRegDataType::rdBinary;
+            value.raw = line.substr(pos);
+            // Long values go on over lines that end in "\".
+            while (!value.raw.empty() && value.raw.back() == '\\' && i + 1 < lines.Count()) {
+                value.raw.pop_back();
+                value.raw += Trim(lines[++i]);
+            }
         } else if (!Unquote(line, pos, value.text)) {
             continue;
         }
@@ -139,9 +148,12 @@ bool Save(HKEY root, const Hive& hive) {
         for (const auto& [vu, v] : key.values) {
             text += v.name.empty() ? std::string("@") : Quote(v.name);
             text += '=';
-            text += v.type == TRegDataType::rdInteger
-                        ? "dword:" + LowerCase(IntToHex(std::uint32_t(v.number), 8))
-                        : Quote(v.text);
+            if (v.type == TRegDataType::rdInteger)
+                text += "dword:" + LowerCase(IntToHex(std::uint32_t(v.number), 8));
+            else if (v.type == TRegDataType::rdString)
+                text += Quote(v.text);
+            else
+                text += v.raw;
             text += "\r\n";
         }
     }
@@ -181,6 +193,17 @@ bool HasKey(const Hive& hive, const std::string& path) {
 }
 
 } // namespace
+
+bool RootKeyFromHandle(std::uint32_t handle, HKEY& root) {
+    for (HKEY k :
+         {HKEY::ClassesRoot, HKEY::CurrentUser, HKEY::LocalMachine, HKEY::Users, HKEY::CurrentConfig}) {
+        if (RootKeyHandle(k) == handle) {
+            root = k;
+            return true;
+        }
+    }
+    return false;
+}
 
 TRegistry::TRegistry(HKEY root) : RootKey(root) {}
 
@@ -340,7 +363,7 @@ void TRegistry::WriteString(std::string_view name, std::string_view value) {
     Modify(RootKey, [&](Hive& hive) {
         Key& key = hive[Upper(current_)];
         if (key.name.empty()) key.name = current_;
-        key.values[Upper(name)] = Value{std::string(name), TRegDataType::rdString, std::string(value), 0};
+        key.values[Upper(name)] = Value{std::string(name), TRegDataType::rdString, std::string(value), 0, {}};
     });
 }
 
@@ -350,7 +373,7 @@ void TRegistry::WriteInteger(std::string_view name, std::int32_t value) {
     Modify(RootKey, [&](Hive& hive) {
         Key& key = hive[Upper(current_)];
         if (key.name.empty()) key.name = current_;
-        key.values[Upper(name)] = Value{std::string(name), TRegDataType::rdInteger, {}, value};
+        key.values[Upper(name)] = Value{std::string(name), TRegDataType::rdInteger, {}, value, {}};
     });
 }
 

@@ -88,6 +88,41 @@ TEST(Registry, ReadsAStoreEditedByHand) {
     EXPECT_EQ(reg.ReadInteger("N"), 10);
 }
 
+TEST(Registry, KeepsValuesOfOtherKindsAcrossWrites) {
+    QString file = ToQString(TRegistry::StoreFile(HKEY_CURRENT_USER));
+    QFile::remove(file);
+    QDir().mkpath(QFileInfo(file).absolutePath());
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("REGEDIT4\r\n\r\n[Bin]\r\n\"B\"=hex:01,02,\\\r\n  03\r\n\"E\"=hex(2):25,00\r\n");
+    f.close();
+    {
+        TRegistry reg(HKEY_CURRENT_USER);
+        ASSERT_TRUE(reg.OpenKey("Bin", false));
+        EXPECT_EQ(reg.GetDataType("b"), TRegDataType::rdBinary);
+        EXPECT_EQ(reg.GetDataType("E"), TRegDataType::rdExpandString);
+        EXPECT_THROW(reg.ReadString("B"), ERegistryException);
+        reg.WriteString("T", "x");
+    }
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray written = f.readAll();
+    EXPECT_TRUE(written.contains("\"B\"=hex:01,02,03\r\n")) << written.constData();
+    EXPECT_TRUE(written.contains("\"E\"=hex(2):25,00\r\n")) << written.constData();
+}
+
+TEST(Registry, RootKeysByTheirHandles) {
+    for (HKEY k :
+         {HKEY_CLASSES_ROOT, HKEY_CURRENT_USER, HKEY_LOCAL_MACHINE, HKEY_USERS, HKEY_CURRENT_CONFIG}) {
+        HKEY back = k == HKEY_USERS ? HKEY_CLASSES_ROOT : HKEY_USERS;
+        EXPECT_TRUE(RootKeyFromHandle(RootKeyHandle(k), back));
+        EXPECT_EQ(back, k);
+    }
+    EXPECT_EQ(RootKeyHandle(HKEY_LOCAL_MACHINE), 0x80000002u);
+    HKEY none = HKEY_USERS;
+    EXPECT_FALSE(RootKeyFromHandle(0x80000004u, none)); // performance data: no store of its own
+    EXPECT_FALSE(RootKeyFromHandle(0, none));
+}
+
 TEST(Process, SplitsCommandLinesByTheWindowsRules) {
     using V = std::vector<std::string>;
     EXPECT_EQ(SplitCommandLine(R"(prog "a b" c\d "e\"f" g\\"h i")"),

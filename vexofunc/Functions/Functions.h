@@ -1,5 +1,6 @@
 #pragma once
-// Unit Functions of the VexoFunc library: text, list, variant, file, folder and number helpers. Texts are
+// Unit Functions of the VexoFunc library: text, list, variant, file, folder, number, grid, list-control and
+// registry helpers. Texts are
 // Windows-1252 byte strings; paths are Windows-form texts.
 
 #include "platform/DateTime.h"
@@ -10,11 +11,19 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 class QComboBox;
+class QLineEdit;
+class QWidget;
 namespace plat {
 class TStringGrid;
-}
+class TListView;
+class TTreeView;
+class TListBox;
+class TCheckListBox;
+class TDBGrid;
+} // namespace plat
 
 // --- Texts ------------------------------------------------------------------------------------------------
 
@@ -98,6 +107,49 @@ void fSetParadoxVersion();
 // Clears the text and frees the objects of every cell from the first column and row on, then leaves one empty
 // data row below the fixed rows.
 void fLimpaStringGrid(plat::TStringGrid* grid, std::int32_t firstCol, std::int32_t firstRow);
+// Appends a row and makes its first non-fixed cell current, unless the last row is still blank.
+void fSGNovaLinha(plat::TStringGrid* grid);
+// True when every non-fixed cell of the row is blank after trimming.
+bool fSGLinhaEmBranco(const plat::TStringGrid* grid, std::uint16_t row);
+// Removes a data row; the grid's only data row is emptied instead. Nothing while a cell is being edited, nor
+// for a row outside the data rows.
+void fSGApagaLinha(plat::TStringGrid* grid, std::uint16_t row);
+// An empty row at that index, from FixedRows to RowCount; other indexes do nothing.
+void fSGInsereLinha(plat::TStringGrid* grid, std::uint16_t row);
+// The first row, header rows included, whose cell in the column equals the value, both trimmed; -1 for none.
+std::int16_t fSGLocalizaLinha(const plat::TStringGrid* grid, std::uint8_t col, std::string_view value);
+// The first data row whose cells in the first n columns, trimmed and joined, equal the first n values trimmed
+// and joined; -1 for none, and when either list holds fewer than n items.
+std::int16_t fSGLocalizaLinha_MultiCols(const plat::TStringGrid* grid, const std::vector<std::uint8_t>& cols,
+                                        const std::vector<std::string>& values, std::uint8_t n);
+// Gives rows 1 to the last the height that the cell of that column needs when its text wraps.
+void fSGAjustaHeigthColuna(plat::TStringGrid* grid, std::uint8_t col);
+
+// --- Other controls and forms -----------------------------------------------------------------------------
+
+// The clearing helpers free the objects that the items refer to, then remove the items.
+void fLimpa_ListView(plat::TListView* list);
+void fLimpa_TreeView(plat::TTreeView* tree);
+void fLimpa_ListBox(plat::TListBox* list);
+std::int32_t fCheckListBoxSelecionados(const plat::TCheckListBox* list);
+// The column as wide as that many "X" characters in the form's font; nothing for a column the grid lacks.
+void fDBGColWidth(QWidget* form, plat::TDBGrid* grid, std::uint8_t column, std::uint8_t characters);
+// Scales a form laid out for a 640-pixel-wide screen to the width of the screen.
+void fAjustaForm(QWidget* form);
+// Key handler of an edit that holds an amount with two decimals typed from the right; the edit's maximum
+// length is the width of the amount. The key is always consumed (set to 0).
+bool FormatNumEdit(QLineEdit* edit, char& key);
+
+// --- Registry ---------------------------------------------------------------------------------------------
+
+// The root is the handle value of a predefined root key (plat::RootKeyHandle). Raises
+// plat::ERegistryException when the value cannot be written.
+void fSetValInReg(std::uint32_t root, std::string_view key, std::string_view name, std::string_view value);
+// A text value as text, an integer value as integer, an empty text for a missing key or value, null for a
+// value of another kind.
+plat::Variant fGetValInReg(std::uint32_t root, std::string_view key, std::string_view name);
+// Deletes the value when the key exists; the outcome is not reported and the result is always empty.
+std::string fDeleteValueInKeyReg(std::uint32_t root, std::string_view key, std::string_view name);
 
 // --- Numbers ----------------------------------------------------------------------------------------------
 

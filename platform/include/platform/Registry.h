@@ -27,7 +27,28 @@ public:
     using Exception::Exception;
 };
 
-enum class TRegDataType { rdUnknown, rdString, rdInteger };
+// Expandable texts and binary values are kept as the store holds them ("hex(2):..." and "hex:..." in the
+// file), so that a hand-written value survives the next write; they are not read or written here.
+enum class TRegDataType { rdUnknown, rdString, rdExpandString, rdInteger, rdBinary };
+
+// The handle values of the predefined root keys, as programs of the family pass them across the library.
+constexpr std::uint32_t RootKeyHandle(HKEY root) {
+    switch (root) {
+    case HKEY::ClassesRoot:
+        return 0x80000000u;
+    case HKEY::CurrentUser:
+        return 0x80000001u;
+    case HKEY::LocalMachine:
+        return 0x80000002u;
+    case HKEY::Users:
+        return 0x80000003u;
+    case HKEY::CurrentConfig:
+        return 0x80000005u;
+    }
+    return 0;
+}
+// False for a handle that names no root key of the store.
+bool RootKeyFromHandle(std::uint32_t handle, HKEY& root);
 
 class TRegistry {
 public:

@@ -28,6 +28,45 @@ void TScreen::SetCursor(TCursor cursor) {
     cursor_ = cursor;
 }
 
+namespace {
+
+int MulDiv(int value, int m, int d) {
+    const long long p = static_cast<long long>(value) * m;
+    return static_cast<int>((p + (p >= 0 ? d / 2 : -(d / 2))) / d);
+}
+
+void ScaleFont(QWidget* w, int m, int d) {
+    QFont f = w->font();
+    if (f.pointSize() > 0)
+        f.setPointSize(std::max(1, MulDiv(f.pointSize(), m, d)));
+    else if (f.pixelSize() > 0)
+        f.setPixelSize(std::max(1, MulDiv(f.pixelSize(), m, d)));
+    w->setFont(f);
+}
+
+void ScaleChildren(QWidget* parent, int m, int d) {
+    for (QObject* o : parent->children()) {
+        auto* w = qobject_cast<QWidget*>(o);
+        if (!w || w->isWindow()) continue;
+        const QRect g = w->geometry();
+        const int left = MulDiv(g.x(), m, d), top = MulDiv(g.y(), m, d);
+        // Right and bottom edges are scaled too, so that controls that touched still touch.
+        w->setGeometry(left, top, MulDiv(g.x() + g.width(), m, d) - left,
+                       MulDiv(g.y() + g.height(), m, d) - top);
+        // A control that takes its parent's font grows with the parent's.
+        if (w->testAttribute(Qt::WA_SetFont)) ScaleFont(w, m, d);
+        ScaleChildren(w, m, d);
+    }
+}
+
+} // namespace
+
+void ScaleBy(QWidget* form, int m, int d) {
+    if (!form || d == 0 || m == d) return;
+    ScaleFont(form, m, d);
+    ScaleChildren(form, m, d);
+}
+
 void TApplication::SetTitle(const std::string& title) {
     title_ = title;
     QApplication::setApplicationDisplayName(ToQString(title));

@@ -143,6 +143,20 @@ void TStringGrid::FreeObject(int col, int row) {
     it->setData(kObjectRole, QVariant());
 }
 
+void TStringGrid::InsertRow(int row) {
+    if (row < 0 || row > rowCount()) return;
+    insertRow(row);
+    for (int c = 0; c < columnCount(); ++c)
+        StyleCell(c, row);
+}
+
+void TStringGrid::DeleteRow(int row) {
+    if (row < 0 || row >= rowCount()) return;
+    for (int c = 0; c < columnCount(); ++c)
+        FreeObject(c, row);
+    removeRow(row);
+}
+
 void TStringGrid::SetCol(int col) {
     setCurrentCell(currentRow() < 0 ? fixedRows_ : currentRow(), col);
 }

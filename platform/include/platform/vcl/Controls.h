@@ -15,15 +15,16 @@
 
 namespace plat {
 
-// One line of a report-style list view: its caption (first column), the texts of the other columns, and an
-// untyped data reference owned by whoever put it there.
+// One line of a report-style list view: its caption (first column), the texts of the other columns, and a
+// data reference that the list does not own: whoever put it there frees it, or clears the list with the
+// library's helper, which frees it.
 class TListItem : public QTreeWidgetItem {
 public:
     std::string Caption() const;
     void SetCaption(std::string_view text);
     std::vector<std::string> SubItems() const;
     void AddSubItem(std::string_view text);
-    void* Data = nullptr;
+    QObject* Data = nullptr;
 };
 
 class TListView : public QTreeWidget {

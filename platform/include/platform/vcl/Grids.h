@@ -45,6 +45,11 @@ public:
     void SetColWidths(int col, int width) { setColumnWidth(col, width); }
     bool EditorMode() const { return state() == QAbstractItemView::EditingState; }
 
+    // An empty row at that index (0 to RowCount); the rows from there down move with their texts and objects.
+    void InsertRow(int row);
+    // Frees the objects of the row's cells and moves the rows below it up.
+    void DeleteRow(int row);
+
     // Cells of this column below the fixed rows show a check box; their text is "T" or "F".
     void SetCheckBoxColumn(int col, bool on = true);
     bool IsCheckBoxColumn(int col) const;
