@@ -49,8 +49,6 @@ void Secao(QWidget* parent, QFrame*& bevel, const char* bevelName, QLabel*& labe
 } // namespace
 
 TDirectoryListBox::TDirectoryListBox(QWidget* parent) : QListWidget(parent) {
-    // Long names are cut with an ellipsis, so that a clipped name does not pass for a whole one.
-    setTextElideMode(Qt::ElideRight);
     connect(this, &QListWidget::itemActivated, this, [this](QListWidgetItem* item) {
         SetDirectory(item->data(Qt::UserRole).toString().toStdString());
     });
@@ -90,8 +88,12 @@ void TDirectoryListBox::Fill() {
     }
     const QDir dir(plat::HostQPath(directory_));
     QStringList names = dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase);
+    // Long names are cut with an ellipsis, so that a clipped name does not pass for a whole one.
+    const int room = width() - 2 * frameWidth() - style()->pixelMetric(QStyle::PM_ScrollBarExtent) -
+                     iconSize().width() - 12;
     for (const QString& name : names) {
-        auto* item = new QListWidgetItem(closed, QString(depth * 2, u' ') + name, this);
+        const QString shown = QString(depth * 2, u' ') + name;
+        auto* item = new QListWidgetItem(closed, fontMetrics().elidedText(shown, Qt::ElideRight, room), this);
         item->setToolTip(name);
         item->setData(Qt::UserRole, QString::fromStdString(plat::IncludeTrailingPathDelimiter(directory_) +
                                                            plat::FromQString(name)));
