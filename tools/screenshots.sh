@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Pictures of the main window in its three layout states, of Msg with one, two and five buttons, of the
-# progress window and of the wait window, taken under Xvfb with a tray host. Usage: tools/screenshots.sh [output folder] (default screenshots/).
+# progress window, the wait window, the About box, the folder browser and the welcome window, taken under Xvfb
+# with a tray host. Usage: tools/screenshots.sh [output folder] (default screenshots/).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 out=$(realpath -m "${1:-screenshots}")

@@ -1,5 +1,8 @@
 // Opens the program's windows one by one and saves a picture of each, so that a developer can look at them as
 // a user would. Run it through tools/screenshots.sh, which gives it an X server.
+#include "info/pAbout.h"
+#include "pBemVindo/pBemVindo.h"
+#include "pBrowser/pBrowser.h"
 #include "pDialogo/pDialogo.h"
 #include "platform/Cp1252.h"
 #include "platform/vcl/Forms.h"
@@ -17,6 +20,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include <functional>
 #include <iostream>
 
 namespace {
@@ -49,6 +53,20 @@ void MsgShot(const QString& name, std::string_view text, std::uint8_t kind,
         if (auto* b = dlg->findChild<QAbstractButton*>(QStringLiteral("B1"))) b->click();
     });
     Msg("", text, kind, caps, 1);
+}
+
+// Pictures the next modal window, then closes it with the named button.
+void ModalShot(const QString& name, const std::function<void()>& open, const char* closeButton) {
+    QTimer::singleShot(500, [name, closeButton] {
+        QWidget* dlg = QApplication::activeModalWidget();
+        if (!dlg) return;
+        Save(dlg, name);
+        if (auto* b = dlg->findChild<QAbstractButton*>(QString::fromLatin1(closeButton)))
+            b->click();
+        else
+            dlg->close();
+    });
+    open();
 }
 
 } // namespace
@@ -122,6 +140,33 @@ int main(int argc, char** argv) {
     aguarde.show();
     Settle(300);
     Save(&aguarde, QStringLiteral("aguarde"));
+    ModalShot(
+        QStringLiteral("sobre"), [] { fAbreSobre(); }, "bbOK");
+    for (const char* sub : {"/drive_c/Dados/Empresa", "/drive_c/Backup", "/drive_c/Documentos"})
+        QDir().mkpath(prefix.path() + QString::fromLatin1(sub));
+    ModalShot(
+        QStringLiteral("pastas"), [] { TfrmBrowser::fBrowser("Escolha a pasta de destino do backup"); },
+        "BBCancela");
+
+    const QString rtf = QCoreApplication::applicationDirPath() + QStringLiteral("/BemVindo.Rtf");
+    const bool ownRtf = !QFile::exists(rtf);
+    if (ownRtf) {
+        QFile f(rtf);
+        if (f.open(QIODevice::WriteOnly))
+            f.write(
+                "{\\rtf1\\ansi\\ansicpg1252{\\fonttbl{\\f0 Arial;}}{\\colortbl ;\\red0\\green0\\blue128;}"
+                "\\pard\\qc\\cf1\\b\\fs32 Bem-vindo ao VX Atlas\\b0\\cf0\\fs20\\par\\pard\\par "
+                "Obrigado por escolher os sistemas da Vexonia. Este \\'e9 o programa de "
+                "\\b backup autom\\'e1tico\\b0 : ele guarda c\\'f3pias dos seus dados nos hor\\'e1rios "
+                "que voc\\'ea escolher.\\par\\par\\i Dica:\\i0  clique duas vezes no \\'edcone da bandeja "
+                "para abrir a janela principal.\\par}");
+    }
+    {
+        TfrmBemvindo bemvindo;
+        ModalShot(
+            QStringLiteral("bemvindo"), [&bemvindo] { bemvindo.ShowModal(); }, "BitBtn1");
+    }
+    if (ownRtf) QFile::remove(rtf);
     w.FormDestroy();
     return 0;
 }

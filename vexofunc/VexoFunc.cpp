@@ -27,7 +27,11 @@ std::array<UnitState, std::size_t(Indice::Quantas)> g_units = {{
 #undef VEXOFUNC_ESTADO
 }};
 
-std::recursive_mutex g_mutex;
+// Units install their work from their own modules' static initialisers, which may run before this module's.
+std::recursive_mutex& Mutex() {
+    static std::recursive_mutex mutex;
+    return mutex;
+}
 
 UnitState* Find(std::string_view name) {
     for (UnitState& u : g_units)
@@ -36,13 +40,13 @@ UnitState* Find(std::string_view name) {
 }
 
 void SetUp(std::size_t index) {
-    std::lock_guard lock(g_mutex);
+    std::lock_guard lock(Mutex());
     UnitState& u = g_units[index];
     if (u.counter-- == 0 && u.work.SetUp) u.work.SetUp();
 }
 
 void TearDown(std::size_t index) {
-    std::lock_guard lock(g_mutex);
+    std::lock_guard lock(Mutex());
     UnitState& u = g_units[index];
     // A tear-down without a set-up before it has nothing to undo.
     if (u.counter == 0) return;
@@ -62,13 +66,13 @@ VEXOFUNC_UNITS(VEXOFUNC_UNIT)
 #undef VEXOFUNC_UNIT
 
 int UnitUseCount(std::string_view unit) {
-    std::lock_guard lock(g_mutex);
+    std::lock_guard lock(Mutex());
     UnitState* u = Find(unit);
     return u ? u->counter : -1000;
 }
 
 void SetUnitWork(std::string_view unit, UnitWork work) {
-    std::lock_guard lock(g_mutex);
+    std::lock_guard lock(Mutex());
     if (UnitState* u = Find(unit)) u->work = work;
 }
 

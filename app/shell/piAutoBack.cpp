@@ -1,6 +1,7 @@
 #include "shell/piAutoBack.h"
 
 #include "Functions/Functions.h"
+#include "info/pAbout.h"
 #include "pDialogo/pDialogo.h"
 #include "platform/Cp1252.h"
 #include "platform/Paths.h"
@@ -166,6 +167,7 @@ void TfrmAutoBack::CriarMenus() {
     Sobre1->setObjectName(QStringLiteral("Sobre1"));
     Sair1->setObjectName(QStringLiteral("Sair1"));
     connect(Sair1, &QAction::triggered, this, &TfrmAutoBack::Sair1Click);
+    connect(Sobre1, &QAction::triggered, this, &fAbreSobre);
 
     PopupMenu1 = new QMenu(this);
     PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));

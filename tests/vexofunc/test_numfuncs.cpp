@@ -3,6 +3,7 @@
 #include "platform/Cp1252.h"
 
 #include <gtest/gtest.h>
+#include <limits>
 
 using namespace plat;
 
@@ -93,6 +94,9 @@ TEST_F(Numbers, AmountsInWords) {
         // Outside the twelve places: no words rather than words of a shifted text.
         {-5, ""},
         {1e12L, ""},
+        {std::numeric_limits<long double>::infinity(), ""},
+        {-std::numeric_limits<long double>::infinity(), ""},
+        {std::numeric_limits<long double>::quiet_NaN(), ""},
     };
     for (const Case& c : cases)
         EXPECT_EQ(fExtenso(c.amount), Utf8ToCp1252(c.words)) << double(c.amount);

@@ -177,3 +177,47 @@ std::string FormatVal(const plat::Variant& value, const TFormatVal& format);
 std::string fFmtStrOrNullToQuery(std::string_view text);
 // The amount in Portuguese words; empty for 0 and for amounts outside 0 to 999.999.999.999,99.
 std::string fExtenso(long double amount);
+
+// --- Dates and times --------------------------------------------------------------------------------------
+
+// Readings that never raise: 0 or null when the text is no date ("dd/mm/yyyy") or time ("hh:nn[:ss]").
+plat::TDateTime StringToDate(std::string_view text);
+plat::TDateTime StringToTime(std::string_view text);
+plat::Variant StringToDateNull(std::string_view text);
+plat::Variant StringToTimeNull(std::string_view text);
+plat::TDateTime fVarToDate(const plat::Variant& value);
+plat::TDateTime fVarToTime(const plat::Variant& value); // the whole date-time, as fVarToDate
+// Texts of date-time variants only (others give an empty text); day 0 is no date.
+std::string DateToString(const plat::Variant& value);
+std::string TimeToString(const plat::Variant& value);
+// A null format stands for "dd/mm/yyyy" and "hh:nn:ss".
+std::string fFormataData(const plat::Variant& value, const plat::Variant& format);
+std::string fFormataHora(const plat::Variant& value, const plat::Variant& format);
+// The current moment in milliseconds since 30/12/1899 00:00.
+long double GetCrono();
+
+// A text is read as a date, raising EConvertError when it is none.
+std::uint16_t fYearOf(const plat::Variant& value);
+std::string fDiaDaData(const plat::Variant& value);
+std::string fMesDaData(const plat::Variant& value);
+std::string fAnoDaData(const plat::Variant& value);
+plat::TDateTime fFirstDay(plat::TDateTime date);
+plat::TDateTime fLastDay(plat::TDateTime date);
+bool fDataForaPeriodo(plat::TDateTime date, plat::TDateTime start, plat::TDateTime end);
+// Moves by whole days, months (negative ones move back) and years; a day the target month lacks raises
+// EConvertError, except 29 February, which becomes the month's last day.
+plat::TDateTime fIncData(plat::TDateTime date, std::uint8_t days, std::int16_t months, std::int16_t years);
+// Moves forward by whole months, keeping the day or falling back to the target month's last day.
+plat::TDateTime fIncMesData(plat::TDateTime date, std::uint16_t months);
+// "05/03/2024", "março/2024", "2024" or "05/03/2024 a 20/04/2024".
+std::string fDescrPeriodo(plat::TDateTime start, plat::TDateTime end);
+// The four-digit year of a two-digit one: "00".."49" in 2000, "50".."99" in 1900.
+std::string fAno(std::string_view yearText);
+// Check a typed date or time; a bad one is reported in the system's error box and gives false. Blank masks
+// ("  /  /    ", "  :  ") pass when empty is allowed; "  :  :  " always passes.
+bool fDataValida(std::string_view text, bool emptyAllowed);
+bool fHoraValida(std::string_view text, bool emptyAllowed);
+// "dd/mm/yyyy" to "mm/dd/yyyy" and back, and to "yyyy-mm-dd"; null gives "NULL".
+std::string fConvDataBtAm(const plat::Variant& value);
+std::string fConvDataAmBt(const plat::Variant& value);
+std::string fConvDataToIBCastData(const plat::Variant& value);

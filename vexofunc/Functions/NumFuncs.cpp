@@ -115,7 +115,7 @@ std::string fFmtStrOrNullToQuery(std::string_view text) {
 }
 
 std::string fExtenso(long double amount) {
-    if (amount == 0) return {};
+    if (amount == 0 || !std::isfinite(amount)) return {};
     const std::string digits = plat::FormatFloat("000000000000.00", amount);
     // Negative amounts and a trillion or more do not fit the twelve places the words are read from.
     if (digits.size() != 15 || digits.find_first_not_of("0123456789", 0) != 12 ||

@@ -25,6 +25,8 @@ void TScreen::SetCursor(TCursor cursor) {
         QApplication::setOverrideCursor(Qt::WaitCursor);
     else if (cursor == TCursor::crHandPoint)
         QApplication::setOverrideCursor(Qt::PointingHandCursor);
+    else if (cursor == TCursor::crSizeNWSE)
+        QApplication::setOverrideCursor(Qt::SizeFDiagCursor);
     cursor_ = cursor;
 }
 

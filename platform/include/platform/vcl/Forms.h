@@ -13,7 +13,7 @@
 
 namespace plat {
 
-enum class TCursor { crDefault, crHourGlass, crHandPoint };
+enum class TCursor { crDefault, crHourGlass, crHandPoint, crSizeNWSE };
 
 class TScreen {
 public:
