@@ -31,11 +31,13 @@ namespace plat {
 namespace {
 
 constexpr std::size_t kBlock = 32 * 1024;
-// Files up to this size are compressed whole, in one piece; bigger ones in slices of it. Slices start with an
-// empty window, which costs a few hundred bytes a slice; bigger slices would hold more memory per worker.
+// Files up to this size are compressed whole, in one piece; bigger ones in slices of it. Each slice starts
+// with an empty window, which costs a little compression at its start; bigger slices would hold more memory
+// per worker.
 constexpr std::size_t kChunk = 4 << 20;
-// What may be read ahead of the writer, so that memory stays bounded whatever the files.
-constexpr std::size_t kInFlight = 32 << 20;
+// What may be read ahead of the writer, so that memory stays bounded whatever the files: enough to keep every
+// worker busy, small enough that a tree or a file of any size stays well under 100 MiB.
+constexpr std::size_t kInFlight = 16 << 20;
 constexpr std::size_t kMaxPending = 1024;
 constexpr std::uint64_t kMax32 = 0xFFFFFFFFull;
 constexpr std::uint16_t kMadeByUnix = (3 << 8) | 63;
@@ -340,7 +342,6 @@ private:
 
 // A file on its way into the archive: read by the calling thread, compressed by the pool, written in turn.
 struct Pending {
-    std::string path;
     Entry e;
     bool zip64 = false;
     std::vector<std::unique_ptr<Piece>> pieces; // a written piece is released at once
@@ -602,7 +603,8 @@ int TZipMaster::Add() {
     auto stopped = [&] { return Cancel || !out.Ok() || compressFailed; };
     // Waits until `bytes` more may be read without passing the bound on memory.
     auto reserve = [&](std::size_t bytes) {
-        while (!stopped() && inFlight > 0 && (inFlight + bytes > kInFlight || pending.size() > kMaxPending))
+        while (!stopped() && !pending.empty() &&
+               (inFlight + bytes > kInFlight || pending.size() > kMaxPending))
             writeReady(true);
         inFlight += bytes;
     };
@@ -637,7 +639,6 @@ int TZipMaster::Add() {
                                               AddStoreSuffixes.end();
         auto unit = std::make_unique<Pending>();
         Pending& u = *unit;
-        u.path = path;
         Entry& e = u.e;
         e.name = EntryName(path, AddDirNames);
         e.utf8 = std::any_of(e.name.begin(), e.name.end(),
