@@ -1,5 +1,6 @@
-// Runs the zip component without the windows: zipbench ARCHIVE SPEC... [--exclude SPEC...]. Paths are host
-// paths; they are handed to the component in Windows form through the drive prefix, as the program would.
+// Runs the zip component without the windows: zipbench [--threads N] ARCHIVE SPEC... [--exclude SPEC...].
+// Paths are host paths; they are handed to the component in Windows form through the drive prefix, as the
+// program would. Without --threads the component uses one thread per core, as in the program.
 #include "platform/Cp1252.h"
 #include "platform/Paths.h"
 #include "platform/zip/ZipMaster.h"
@@ -8,11 +9,18 @@
 #include <QFileInfo>
 
 #include <iostream>
+#include <string>
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
-    if (argc < 3) {
-        std::cerr << "uso: zipbench ARQUIVO.ZIP ESPEC... [--exclude ESPEC...]\n";
+    int first = 1;
+    unsigned threads = 0;
+    if (argc > 2 && std::string(argv[1]) == "--threads") {
+        threads = unsigned(std::stoul(argv[2]));
+        first = 3;
+    }
+    if (argc - first < 2) {
+        std::cerr << "uso: zipbench [--threads N] ARQUIVO.ZIP ESPEC... [--exclude ESPEC...]\n";
         return 2;
     }
     auto win = [](const char* host) {
@@ -25,9 +33,10 @@ int main(int argc, char** argv) {
         return w;
     };
     plat::TZipMaster zip;
-    zip.ZipFileName = win(argv[1]);
+    if (threads > 0) zip.Threads = threads;
+    zip.ZipFileName = win(argv[first]);
     bool exclude = false;
-    for (int i = 2; i < argc; ++i) {
+    for (int i = first + 1; i < argc; ++i) {
         if (std::string(argv[i]) == "--exclude") {
             exclude = true;
             continue;

@@ -13,9 +13,11 @@
 #include <QRandomGenerator>
 
 #include <algorithm>
+#include <atomic>
 #include <csignal>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <thread>
 #include <unistd.h>
 
 using namespace plat;
@@ -23,6 +25,8 @@ using testsupport::TempPrefix;
 using testsupport::WriteFile;
 
 namespace {
+
+constexpr std::size_t kBlockOfProgress = 32768;
 
 std::string Random(std::size_t n, quint32 seed) {
     std::string s(n, '\0');
@@ -234,4 +238,97 @@ TEST_F(Zip, LinkedFoldersAreTakenAndLinksUpTheTreeEnd) {
     EXPECT_NE(std::find(files.begin(), files.end(), "C:\\l\\atalho\\b.txt"), files.end());
     EXPECT_NE(std::find(files.begin(), files.end(), "C:\\l\\a.txt"), files.end());
     EXPECT_LE(files.size(), 4u); // the way up is followed once, not for ever
+}
+
+namespace {
+
+// Records of a database file: repeated layout, changing numbers, and now and then a stretch of noise.
+std::string Records(std::size_t n, quint32 seed) {
+    std::string s;
+    s.reserve(n + 256);
+    QRandomGenerator g(seed);
+    for (int i = 0; s.size() < n; ++i) {
+        s += "CLIENTE;" + std::to_string(i) + ";Razao Social " + std::to_string(g.bounded(5000)) + ";" +
+             std::to_string(g.bounded(1000000)) + ",00;SP\n";
+        if (i % 5000 == 0) s += Random(40000, quint32(i) + seed);
+    }
+    s.resize(n);
+    return s;
+}
+
+} // namespace
+
+TEST_F(Zip, TheArchiveIsTheSameWhateverTheNumberOfThreads) {
+    const std::size_t mib = 1 << 20;
+    // Big files are cut into slices compressed apart and joined into one stream; the sizes sit on and
+    // around the slice boundaries, and the largest spans several slices.
+    const std::vector<std::pair<std::string, std::string>> files = {
+        {"C:\\t\\banco.fdb", Records(27 * mib + 12345, 7)},
+        {"C:\\t\\quatro.fdb", Records(4 * mib, 8)},
+        {"C:\\t\\quatro1.fdb", Records(4 * mib + 1, 9)},
+        {"C:\\t\\ruido.bin", Random(9 * mib, 10)},
+        {"C:\\t\\guardado.zip", Random(5 * mib, 11)},
+        {"C:\\t\\vazio.txt", ""},
+        {"C:\\t\\um.txt", "1"},
+        {"C:\\t\\sub\\texto.txt", Text(300000)},
+    };
+    for (const auto& [path, bytes] : files)
+        WriteFile(path, bytes);
+    for (int i = 0; i < 300; ++i)
+        WriteFile("C:\\t\\muitos\\f" + std::to_string(i) + ".txt", Text(std::size_t(1000 + 37 * i)));
+
+    QByteArray first;
+    for (unsigned threads : {1u, 2u, 3u}) {
+        SCOPED_TRACE(threads);
+        TZipMaster zip;
+        zip.Threads = threads;
+        zip.FSpecArgs.Add("C:\\t\\*.*");
+        zip.ZipFileName = "C:\\saida" + std::to_string(threads) + ".zip";
+        std::int64_t blocks = 0;
+        zip.OnProgress = [&](ProgressType kind, const std::string& name, std::int64_t) {
+            if (kind == ProgressType::ProgressUpdate && name == "C:\\t\\banco.fdb") ++blocks;
+        };
+        ASSERT_EQ(zip.Add(), zeOk) << zip.ErrMessage;
+        EXPECT_EQ(zip.SuccessCnt, int(files.size()) + 300);
+        EXPECT_EQ(blocks, std::int64_t((27 * mib + 12345 + kBlockOfProgress - 1) / kBlockOfProgress));
+        const QByteArray archive = HostBytes(prefix.Host("saida" + std::to_string(threads) + ".zip"));
+        if (first.isEmpty()) {
+            first = archive;
+            const QString host = prefix.Host("saida1.zip");
+            testsupport::ExpectReadersAgree(host);
+            const QString out = testsupport::UnzipInto(host, prefix.Root() + QStringLiteral("/out"));
+            for (const auto& [path, bytes] : files) {
+                std::string rel = path.substr(3);
+                std::replace(rel.begin(), rel.end(), '\\', '/');
+                EXPECT_EQ(HostBytes(out + u'/' + QString::fromStdString(rel)),
+                          QByteArray::fromStdString(bytes))
+                    << rel;
+            }
+        } else {
+            EXPECT_TRUE(archive == first) << "archive differs from the one written by one thread";
+        }
+    }
+}
+
+TEST_F(Zip, CancelFromAnotherThreadStopsPromptly) {
+    WriteFile("C:\\c\\grande.fdb", Records(40 << 20, 12));
+    TZipMaster zip;
+    zip.Threads = 2;
+    zip.FSpecArgs.Add("C:\\c\\grande.fdb");
+    zip.ZipFileName = "C:\\c\\saida.zip";
+    std::atomic<bool> begun = false;
+    zip.OnProgress = [&](ProgressType kind, const std::string&, std::int64_t) {
+        if (kind == ProgressType::NewFile) begun = true;
+    };
+    std::thread canceller([&] {
+        while (!begun)
+            std::this_thread::yield();
+        zip.Cancel = true;
+    });
+    const int rc = zip.Add();
+    canceller.join();
+    EXPECT_EQ(rc, zeCancelled);
+    EXPECT_TRUE(zip.Cancelled);
+    EXPECT_FALSE(QFile::exists(prefix.Host("c/saida.zip.parcial")));
+    EXPECT_FALSE(QFile::exists(prefix.Host("c/saida.zip")));
 }

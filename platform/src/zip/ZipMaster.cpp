@@ -1,6 +1,8 @@
-// The ZIP container is written here from the published format; deflate is zlib's. Each file is opened at its
-// turn and read in 32 KiB blocks; its local header is written first with room for the sizes and patched once
-// the data is known, so memory stays bounded whatever the size of the files.
+// The ZIP container is written here from the published format. The calling thread lists the files, opens
+// each at its turn and reads it in 32 KiB blocks (so progress and cancel stay on that thread); worker threads
+// deflate whole small files and 4 MiB slices of big ones with libdeflate; the calling thread writes the
+// results in the order the files were read, so the archive is the same whatever the number of threads.
+// Memory is bounded by what may be read ahead of the writer.
 #include "platform/zip/ZipMaster.h"
 
 #include "platform/Cp1252.h"
@@ -13,8 +15,15 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <cerrno>
+#include <condition_variable>
+#include <deque>
+#include <libdeflate.h>
+#include <memory>
+#include <mutex>
 #include <set>
+#include <thread>
 #include <zlib.h>
 
 namespace plat {
@@ -22,6 +31,14 @@ namespace plat {
 namespace {
 
 constexpr std::size_t kBlock = 32 * 1024;
+// Files up to this size are compressed whole, in one piece; bigger ones in slices of it. Each slice starts
+// with an empty window, which costs a little compression at its start; bigger slices would hold more memory
+// per worker.
+constexpr std::size_t kChunk = 4 << 20;
+// What may be read ahead of the writer, so that memory stays bounded whatever the files: enough to keep every
+// worker busy, small enough that a tree or a file of any size stays well under 100 MiB.
+constexpr std::size_t kInFlight = 16 << 20;
+constexpr std::size_t kMaxPending = 1024;
 constexpr std::uint64_t kMax32 = 0xFFFFFFFFull;
 constexpr std::uint16_t kMadeByUnix = (3 << 8) | 63;
 
@@ -184,32 +201,207 @@ std::string Reason(int code) {
     return SysErrorMessage(code);
 }
 
+// One unit of compression work: a whole file up to kChunk bytes, or a kChunk slice of a bigger one. The
+// worker turns the input into the entry's bytes in place.
+struct Piece {
+    std::vector<unsigned char> data;
+    std::size_t inputSize = 0;
+    std::uint32_t crc = 0;
+    bool deflate = true;
+    bool last = true;    // ends the entry's deflate stream
+    bool done = false;   // guarded by the pool's mutex
+    bool failed = false; // the compressor could not run (out of memory)
+};
+
+// A deflate stream that libdeflate ended is turned into one that goes on: the final-block bit of its last
+// block is cleared and an empty stored block brings it to a byte boundary, so the next slice's stream can
+// follow it directly. zlib's inflate finds the block boundaries; its output is thrown away.
+bool KeepOpen(std::vector<unsigned char>& s) {
+    z_stream z{};
+    if (inflateInit2(&z, -MAX_WBITS) != Z_OK) return false;
+    z.next_in = s.data();
+    z.avail_in = uInt(s.size());
+    std::vector<unsigned char> sink(64 * 1024);
+    std::size_t headerByte = 0; // where the final-block bit of the block being decoded lies
+    unsigned headerMask = 1;
+    bool ended = false;
+    for (;;) {
+        z.next_out = sink.data();
+        z.avail_out = uInt(sink.size());
+        if (inflate(&z, Z_BLOCK) != Z_OK) break;
+        if (!(z.data_type & 128)) continue;
+        if (z.data_type & 64) {
+            ended = true;
+            break;
+        }
+        const unsigned unused = unsigned(z.data_type & 7);
+        const std::size_t at = std::size_t(z.next_in - s.data());
+        if (unused) {
+            headerByte = at - 1;
+            headerMask = 0x100u >> unused;
+        } else {
+            headerByte = at;
+            headerMask = 1;
+        }
+    }
+    const unsigned unused = unsigned(z.data_type & 7);
+    const std::size_t end = std::size_t(z.next_in - s.data());
+    inflateEnd(&z);
+    if (!ended || end != s.size() || headerByte >= s.size()) return false;
+    s[headerByte] &= static_cast<unsigned char>(~headerMask);
+    if (unused) s[end - 1] &= static_cast<unsigned char>(0xFFu >> unused);
+    if (unused < 3) s.push_back(0); // the stored block's three header bits did not fit in the last byte
+    static constexpr unsigned char kEmptyStored[] = {0x00, 0x00, 0xFF, 0xFF};
+    s.insert(s.end(), std::begin(kEmptyStored), std::end(kEmptyStored));
+    return true;
+}
+
+void Compress(Piece& p, libdeflate_compressor* compressor) {
+    p.crc = libdeflate_crc32(0, p.data.data(), p.data.size());
+    if (!p.deflate) return;
+    if (!compressor) {
+        p.failed = true;
+        return;
+    }
+    const std::size_t bound = libdeflate_deflate_compress_bound(compressor, p.data.size());
+    std::vector<unsigned char> out(bound + 8);
+    const std::size_t n =
+        libdeflate_deflate_compress(compressor, p.data.data(), p.data.size(), out.data(), bound);
+    out.resize(n);
+    if (n == 0 || (!p.last && !KeepOpen(out))) {
+        p.failed = true;
+        return;
+    }
+    p.data.swap(out);
+}
+
+// Worker threads that compress pieces in the order they are handed in; the caller takes the results in its
+// own order, so the archive does not depend on how many workers there are.
+class Pool {
+public:
+    Pool(unsigned threads, int level) : level_(level) {
+        for (unsigned i = 0; i < threads; ++i)
+            threads_.emplace_back([this] { Run(); });
+    }
+    ~Pool() { Stop(); }
+    Pool(const Pool&) = delete;
+    Pool& operator=(const Pool&) = delete;
+
+    void Submit(Piece* p) {
+        {
+            std::lock_guard lock(mutex_);
+            queue_.push_back(p);
+        }
+        work_.notify_one();
+    }
+    bool Done(const Piece* p) {
+        std::lock_guard lock(mutex_);
+        return p->done;
+    }
+    void Wait(const Piece* p) {
+        std::unique_lock lock(mutex_);
+        finished_.wait(lock, [&] { return p->done; });
+    }
+    // Pieces not yet started are dropped; those in a worker's hands are finished first.
+    void Stop() {
+        {
+            std::lock_guard lock(mutex_);
+            stopping_ = true;
+            queue_.clear();
+        }
+        work_.notify_all();
+        for (std::thread& t : threads_)
+            if (t.joinable()) t.join();
+    }
+
+private:
+    void Run() {
+        libdeflate_compressor* compressor = level_ > 0 ? libdeflate_alloc_compressor(level_) : nullptr;
+        std::unique_lock lock(mutex_);
+        for (;;) {
+            work_.wait(lock, [&] { return stopping_ || !queue_.empty(); });
+            if (queue_.empty()) break;
+            Piece* p = queue_.front();
+            queue_.pop_front();
+            lock.unlock();
+            Compress(*p, compressor);
+            lock.lock();
+            p->done = true;
+            finished_.notify_all();
+        }
+        lock.unlock();
+        if (compressor) libdeflate_free_compressor(compressor);
+    }
+    int level_;
+    std::mutex mutex_;
+    std::condition_variable work_, finished_;
+    std::deque<Piece*> queue_;
+    bool stopping_ = false;
+    std::vector<std::thread> threads_;
+};
+
+// A file on its way into the archive: read by the calling thread, compressed by the pool, written in turn.
+struct Pending {
+    Entry e;
+    bool zip64 = false;
+    std::vector<std::unique_ptr<Piece>> pieces; // a written piece is released at once
+    std::size_t next = 0;                       // the next piece to write
+    bool complete = false;                      // the file has been read to its end
+    bool readError = false;
+    bool started = false; // its local header is in the archive
+    bool patch = false;   // the header was written before the sizes were known
+    std::uint64_t usize = 0, csize = 0;
+    std::uint32_t crc = 0;
+};
+
+std::string LocalHeader(const Entry& e, bool zip64, std::uint32_t crc, std::uint64_t csize,
+                        std::uint64_t usize) {
+    std::string header;
+    Put32(header, 0x04034b50);
+    Put16(header, e.needed);
+    Put16(header, e.utf8 ? 0x0800 : 0);
+    Put16(header, e.method);
+    Put16(header, e.dosTime);
+    Put16(header, e.dosDate);
+    Put32(header, crc);
+    Put32(header, zip64 ? 0xFFFFFFFF : std::uint32_t(csize));
+    Put32(header, zip64 ? 0xFFFFFFFF : std::uint32_t(usize));
+    Put16(header, std::uint32_t(e.name.size()));
+    Put16(header, (zip64 ? 20 : 0) + (e.unixTime ? 9 : 0));
+    header += e.name;
+    if (zip64) {
+        Put16(header, 0x0001);
+        Put16(header, 16);
+        Put64(header, usize);
+        Put64(header, csize);
+    }
+    if (e.unixTime) {
+        Put16(header, 0x5455);
+        Put16(header, 5);
+        header += char(1);
+        Put32(header, e.mtime);
+    }
+    return header;
+}
+
+// A file found by the specs: its Windows path and, for files found in a folder listing, the host path of
+// that folder, resolved once for all of its files.
+struct Found {
+    std::string path;
+    QString hostFolder;
+    std::string name;
+};
+
 } // namespace
 
 struct TZipMaster::Impl {
-    z_stream z{};
-    bool zReady = false;
-    int zLevel = -1;
-    std::vector<unsigned char> in = std::vector<unsigned char>(kBlock);
-    std::vector<unsigned char> out = std::vector<unsigned char>(256 * 1024);
-
-    // One deflate state for the whole archive, reset between entries.
-    bool Deflater(int level) {
-        if (zReady && zLevel == level) return deflateReset(&z) == Z_OK;
-        if (zReady) deflateEnd(&z);
-        z = z_stream{};
-        zReady = deflateInit2(&z, level, Z_DEFLATED, -MAX_WBITS, 9, Z_DEFAULT_STRATEGY) == Z_OK;
-        zLevel = level;
-        return zReady;
-    }
-    ~Impl() {
-        if (zReady) deflateEnd(&z);
-    }
+    std::vector<Found> Collect(TZipMaster& zip);
 };
 
 TZipMaster::TZipMaster() : impl_(new Impl) {
     AddStoreSuffixes = {"gif", "png", "z",   "zip", "zoo", "arc", "lzh",  "arj", "taz",
                         "tgz", "lha", "rar", "ace", "cab", "gz",  "gzip", "jar", "exe"};
+    Threads = std::max(1u, std::thread::hardware_concurrency());
 }
 
 TZipMaster::~TZipMaster() {
@@ -229,17 +421,28 @@ bool TZipMaster::NeedsZip64(std::uint64_t size, bool stored) {
 
 std::vector<std::string> TZipMaster::CollectFiles() {
     std::vector<std::string> files;
+    for (Found& f : impl_->Collect(*this))
+        files.push_back(std::move(f.path));
+    return files;
+}
+
+std::vector<Found> TZipMaster::Impl::Collect(TZipMaster& zip) {
+    std::vector<Found> files;
     std::set<std::string> seen;
     std::set<QString> ancestors; // folders on the way down: a link back to one of them would never end
-    const std::uint32_t fileAttrs = faArchive | faReadOnly | (AddHiddenFiles ? faHidden : 0);
-    const std::uint32_t dirAttrs = faDirectory | (AddHiddenFiles ? faHidden : 0);
+    const std::uint32_t fileAttrs = faArchive | faReadOnly | (zip.AddHiddenFiles ? faHidden : 0);
+    const std::uint32_t dirAttrs = faDirectory | (zip.AddHiddenFiles ? faHidden : 0);
+    std::vector<std::string> excludes;
+    for (int i = 0; i < zip.FSpecArgsExcl.Count(); ++i) {
+        std::string ex = Trim(zip.FSpecArgsExcl[i]);
+        if (ex.empty()) continue;
+        for (char& c : ex)
+            if (c == '/') c = '\\';
+        excludes.push_back(std::move(ex));
+    }
 
     auto excluded = [&](const std::string& full) {
-        for (int i = 0; i < FSpecArgsExcl.Count(); ++i) {
-            std::string ex = Trim(FSpecArgsExcl[i]);
-            if (ex.empty()) continue;
-            for (char& c : ex)
-                if (c == '/') c = '\\';
+        for (const std::string& ex : excludes) {
             if (ex.find('\\') == std::string::npos) {
                 if (MatchesMask(ExtractFileName(full), ex)) return true;
             } else if (MatchesMask(full, ex) ||
@@ -249,16 +452,17 @@ std::vector<std::string> TZipMaster::CollectFiles() {
         }
         return false;
     };
-    auto take = [&](const std::string& full) {
-        if (excluded(full)) return;
-        if (seen.insert(AnsiUpperCase(full)).second) files.push_back(full);
+    auto take = [&](Found f) {
+        if (excluded(f.path)) return;
+        if (seen.insert(AnsiUpperCase(f.path)).second) files.push_back(std::move(f));
     };
     std::function<void(const std::string&, const std::string&, bool)> walk =
         [&](const std::string& folder, const std::string& mask, bool recurse) {
-            const QString canonical = QFileInfo(HostQPath(folder)).canonicalFilePath();
+            const QString host = HostQPath(folder);
+            const QString canonical = QFileInfo(host).canonicalFilePath();
             if (!canonical.isEmpty() && !ancestors.insert(canonical).second) return;
             for (const TSearchRec& r : FindFiles(folder + mask, fileAttrs))
-                if (!(r.Attr & faDirectory)) take(folder + r.Name);
+                if (!(r.Attr & faDirectory)) take({folder + r.Name, host, r.Name});
             if (recurse) {
                 for (const TSearchRec& r : FindFiles(folder + "*", dirAttrs)) {
                     if (!(r.Attr & faDirectory) || r.Name == "." || r.Name == "..") continue;
@@ -268,24 +472,24 @@ std::vector<std::string> TZipMaster::CollectFiles() {
             ancestors.erase(canonical);
         };
 
-    for (int i = 0; i < FSpecArgs.Count(); ++i) {
-        std::string spec = FSpecArgs[i];
+    for (int i = 0; i < zip.FSpecArgs.Count(); ++i) {
+        std::string spec = zip.FSpecArgs[i];
         for (char& c : spec)
             if (c == '/') c = '\\';
         if (Trim(spec).empty()) continue;
         if (HasWildcard(ExtractFileName(spec))) {
-            walk(ExtractFilePath(spec), ExtractFileName(spec), AddRecurseDirs);
+            walk(ExtractFilePath(spec), ExtractFileName(spec), zip.AddRecurseDirs);
             continue;
         }
         const std::int32_t attr = FileGetAttr(spec);
         if (attr < 0) {
             TZipProblem p{spec, "arquivo ou pasta não encontrado"_w};
-            LeftOut.push_back(p);
-            if (OnMessage) OnMessage(p);
+            zip.LeftOut.push_back(p);
+            if (zip.OnMessage) zip.OnMessage(p);
         } else if (attr & faDirectory) {
             walk(IncludeTrailingPathDelimiter(spec), "*", true);
-        } else if (AddHiddenFiles || !(attr & (faHidden | faSysFile))) {
-            take(spec);
+        } else if (zip.AddHiddenFiles || !(attr & (faHidden | faSysFile))) {
+            take({spec, QString(), std::string()});
         }
     }
     return files;
@@ -318,7 +522,7 @@ int TZipMaster::Add() {
     // A temporary archive left by an interrupted earlier run is of no use to anyone.
     DeleteFile(temporary);
 
-    const std::vector<std::string> files = CollectFiles();
+    const std::vector<Found> files = impl_->Collect(*this);
     if (files.empty()) return fail(zeNothingToDo, "Nenhum arquivo foi encontrado para compactar"_w);
 
     Output out;
@@ -329,12 +533,99 @@ int TZipMaster::Add() {
     std::vector<Entry> entries;
     entries.reserve(files.size());
     const int level = std::clamp(AddCompLevel, 0, 9);
+    bool compressFailed = false;
 
-    for (const std::string& path : files) {
-        if (Cancel) break;
-        QFile in(HostQPath(path));
+    // Declared before the pool, so that the workers are gone before the pieces they work on.
+    std::deque<std::unique_ptr<Pending>> pending;
+    std::size_t inFlight = 0; // input bytes read and not yet written
+    Pool pool(std::clamp(Threads, 1u, 64u), level);
+
+    // Writes, in the order the files were read, every piece that is ready; with wait, first waits for the
+    // next piece due, so that the call always makes room when there is anything in flight.
+    auto writeReady = [&](bool wait) {
+        while (!pending.empty() && out.Ok() && !compressFailed) {
+            Pending& u = *pending.front();
+            while (u.next < u.pieces.size()) {
+                Piece& p = *u.pieces[u.next];
+                if (!pool.Done(&p)) {
+                    if (!wait) return;
+                    pool.Wait(&p);
+                    wait = false;
+                }
+                if (p.failed) {
+                    compressFailed = true;
+                    return;
+                }
+                if (!u.started) {
+                    u.started = true;
+                    u.e.offset = out.Position();
+                    u.e.needed = u.zip64 || u.e.offset >= kMax32 ? 45 : (u.e.method == 0 ? 10 : 20);
+                    // A file read whole is in memory already: its header carries the final sizes.
+                    u.patch = !(u.complete && u.pieces.size() == 1);
+                    out.Write(u.patch ? LocalHeader(u.e, u.zip64, 0, 0, 0)
+                                      : LocalHeader(u.e, u.zip64, p.crc, p.data.size(), p.inputSize));
+                }
+                out.Write(p.data.data(), p.data.size());
+                u.crc =
+                    u.next == 0 ? p.crc : std::uint32_t(crc32_combine(u.crc, p.crc, z_off_t(p.inputSize)));
+                u.csize += p.data.size();
+                u.usize += p.inputSize;
+                inFlight -= p.inputSize;
+                u.pieces[u.next].reset();
+                ++u.next;
+            }
+            if (!u.complete) return; // the file being read now
+            if (u.readError) {
+                if (u.started) out.Rewind(u.e.offset); // the next entry takes its place
+            } else {
+                u.e.crc = u.crc;
+                u.e.usize = u.usize;
+                u.e.csize = u.csize;
+                if (u.patch) {
+                    std::string patch;
+                    Put32(patch, u.e.crc);
+                    Put32(patch, u.zip64 ? 0xFFFFFFFF : std::uint32_t(u.e.csize));
+                    Put32(patch, u.zip64 ? 0xFFFFFFFF : std::uint32_t(u.e.usize));
+                    out.Patch(u.e.offset + 14, patch);
+                    if (u.zip64) {
+                        std::string sizes;
+                        Put64(sizes, u.e.usize);
+                        Put64(sizes, u.e.csize);
+                        out.Patch(u.e.offset + 30 + u.e.name.size() + 4, sizes);
+                    }
+                }
+                entries.push_back(std::move(u.e));
+                ++SuccessCnt;
+            }
+            pending.pop_front();
+        }
+    };
+    auto stopped = [&] { return Cancel || !out.Ok() || compressFailed; };
+    // Waits until `bytes` more may be read without passing the bound on memory.
+    auto reserve = [&](std::size_t bytes) {
+        while (!stopped() && !pending.empty() &&
+               (inFlight + bytes > kInFlight || pending.size() > kMaxPending))
+            writeReady(true);
+        inFlight += bytes;
+    };
+
+    for (const Found& f : files) {
+        if (stopped()) break;
+        const std::string& path = f.path;
+        QFile in;
+        bool opened = false;
         errno = 0;
-        if (!in.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
+        if (!f.hostFolder.isEmpty()) {
+            in.setFileName(f.hostFolder + QChar(u'/') + ToQString(f.name));
+            opened = in.open(QIODevice::ReadOnly | QIODevice::Unbuffered);
+        }
+        if (!opened) {
+            // Named as listed it is gone; the lookup that ignores case has the last word.
+            in.setFileName(HostQPath(path));
+            errno = 0;
+            opened = in.open(QIODevice::ReadOnly | QIODevice::Unbuffered);
+        }
+        if (!opened) {
             problem(LeftOut, path, Reason(errno ? errno : EACCES));
             continue;
         }
@@ -346,126 +637,84 @@ int TZipMaster::Add() {
         if (!ext.empty()) ext.erase(0, 1);
         const bool stored = level == 0 || std::find(AddStoreSuffixes.begin(), AddStoreSuffixes.end(), ext) !=
                                               AddStoreSuffixes.end();
-        Entry e;
+        auto unit = std::make_unique<Pending>();
+        Pending& u = *unit;
+        Entry& e = u.e;
         e.name = EntryName(path, AddDirNames);
         e.utf8 = std::any_of(e.name.begin(), e.name.end(),
                              [](char c) { return static_cast<unsigned char>(c) > 127; });
         if (e.utf8) e.name = Cp1252ToUtf8(e.name);
         e.method = stored ? 0 : 8;
-        e.offset = out.Position();
         DosDateTime(before.ModifiedSeconds, e.dosTime, e.dosDate);
         e.unixTime = before.ModifiedSeconds >= 0 && before.ModifiedSeconds < 0x7FFFFFFF;
         e.mtime = std::uint32_t(before.ModifiedSeconds);
         e.mode = 0100000 | (before.Mode & 0777);
-        const bool zip64 = NeedsZip64(expected, stored);
-        e.needed = zip64 || e.offset >= kMax32 ? 45 : (stored ? 10 : 20);
+        u.zip64 = NeedsZip64(expected, stored);
+        pending.push_back(std::move(unit));
 
-        std::string header;
-        Put32(header, 0x04034b50);
-        Put16(header, e.needed);
-        Put16(header, e.utf8 ? 0x0800 : 0);
-        Put16(header, e.method);
-        Put16(header, e.dosTime);
-        Put16(header, e.dosDate);
-        Put32(header, 0);                      // CRC, patched
-        Put32(header, zip64 ? 0xFFFFFFFF : 0); // compressed size, patched
-        Put32(header, zip64 ? 0xFFFFFFFF : 0); // size, patched
-        Put16(header, std::uint32_t(e.name.size()));
-        Put16(header, (zip64 ? 20 : 0) + (e.unixTime ? 9 : 0));
-        header += e.name;
-        const std::uint64_t zip64At = e.offset + header.size() + 4;
-        if (zip64) {
-            Put16(header, 0x0001);
-            Put16(header, 16);
-            Put64(header, 0);
-            Put64(header, 0);
-        }
-        if (e.unixTime) {
-            Put16(header, 0x5455);
-            Put16(header, 5);
-            header += char(1);
-            Put32(header, e.mtime);
-        }
-        out.Write(header);
-
-        bool deflating = !stored;
-        if (deflating && !impl_->Deflater(level)) {
-            out.Abandon();
-            DeleteFile(temporary);
-            return fail(zeWrite, "Memória insuficiente para compactar"_w);
-        }
-        z_stream& z = impl_->z;
-        std::uint32_t crc = crc32(0, nullptr, 0);
-        std::uint64_t read = 0, written = 0;
-        bool readError = false;
-        auto pump = [&](int flush) {
-            do {
-                z.next_out = impl_->out.data();
-                z.avail_out = uInt(impl_->out.size());
-                deflate(&z, flush);
-                const std::size_t n = impl_->out.size() - z.avail_out;
-                out.Write(impl_->out.data(), n);
-                written += n;
-            } while (z.avail_out == 0);
+        auto submit = [&](std::unique_ptr<Piece> piece) {
+            piece->deflate = !stored;
+            pool.Submit(piece.get());
+            u.pieces.push_back(std::move(piece));
         };
         // The entry holds what the file held when it was opened: reading stops at that size, so a file that
-        // grows cannot outgrow the sizes decided above.
-        while (read < expected && out.Ok() && !Cancel) {
-            const std::size_t want = std::size_t(std::min<std::uint64_t>(kBlock, expected - read));
-            errno = 0;
-            const qint64 got = in.read(reinterpret_cast<char*>(impl_->in.data()), qint64(want));
-            if (got < 0) {
-                readError = true;
+        // grows cannot outgrow the sizes decided above. Slices are cut at fixed offsets, whatever the number
+        // of threads, so that the archive is the same.
+        std::uint64_t read = 0;
+        bool ended = false, closed = false;
+        int readErrno = 0;
+        while (read < expected && !ended && !stopped()) {
+            const std::size_t want = std::size_t(std::min<std::uint64_t>(kChunk, expected - read));
+            reserve(want);
+            auto piece = std::make_unique<Piece>();
+            piece->data.resize(want);
+            std::size_t filled = 0;
+            while (filled < want && !Cancel) {
+                errno = 0;
+                const qint64 got = in.read(reinterpret_cast<char*>(piece->data.data() + filled),
+                                           qint64(std::min(kBlock, want - filled)));
+                if (got <= 0) {
+                    if (got < 0) {
+                        u.readError = true;
+                        readErrno = errno ? errno : EIO;
+                    }
+                    ended = true;
+                    break;
+                }
+                filled += std::size_t(got);
+                progress(ProgressType::ProgressUpdate, path, std::int64_t(expected));
+            }
+            inFlight -= want - filled;
+            read += filled;
+            if (u.readError || Cancel) {
+                inFlight -= filled;
                 break;
             }
-            if (got == 0) break;
-            crc = crc32_z(crc, impl_->in.data(), std::size_t(got));
-            read += std::uint64_t(got);
-            if (deflating) {
-                z.next_in = impl_->in.data();
-                z.avail_in = uInt(got);
-                pump(Z_NO_FLUSH);
-            } else {
-                out.Write(impl_->in.data(), std::size_t(got));
-                written += std::uint64_t(got);
-            }
-            progress(ProgressType::ProgressUpdate, path, std::int64_t(expected));
+            if (filled == 0) break;
+            piece->data.resize(filled);
+            piece->inputSize = filled;
+            piece->last = read == expected;
+            closed = piece->last;
+            submit(std::move(piece));
         }
-        if (deflating && out.Ok()) {
-            z.next_in = nullptr;
-            z.avail_in = 0;
-            pump(Z_FINISH);
+        if (stopped()) break;
+        if (!closed && !u.readError)
+            submit(std::make_unique<Piece>()); // an empty final block ends the stream
+        u.complete = true;
+        if (u.readError) {
+            problem(LeftOut, path, "erro de leitura: "_w + Reason(readErrno));
+        } else {
+            const TFileStatus after = StatOpenFile(in);
+            if (read != expected || after.Size != before.Size ||
+                after.ModifiedSeconds != before.ModifiedSeconds ||
+                after.ModifiedNanoseconds != before.ModifiedNanoseconds)
+                problem(Changed, path, "o arquivo foi alterado durante a cópia"_w);
         }
-        if (!out.Ok()) break;
-        if (Cancel) break;
-        if (readError) {
-            const int code = errno ? errno : EIO;
-            out.Rewind(e.offset); // the next entry takes its place
-            problem(LeftOut, path, "erro de leitura: "_w + Reason(code));
-            continue;
-        }
-        const TFileStatus after = StatOpenFile(in);
-        if (read != expected || after.Size != before.Size ||
-            after.ModifiedSeconds != before.ModifiedSeconds ||
-            after.ModifiedNanoseconds != before.ModifiedNanoseconds)
-            problem(Changed, path, "o arquivo foi alterado durante a cópia"_w);
-        e.crc = crc;
-        e.usize = read;
-        e.csize = written;
-        std::string patch;
-        Put32(patch, e.crc);
-        Put32(patch, zip64 ? 0xFFFFFFFF : std::uint32_t(e.csize));
-        Put32(patch, zip64 ? 0xFFFFFFFF : std::uint32_t(e.usize));
-        out.Patch(e.offset + 14, patch);
-        if (zip64) {
-            std::string sizes;
-            Put64(sizes, e.usize);
-            Put64(sizes, e.csize);
-            out.Patch(zip64At, sizes);
-        }
-        entries.push_back(std::move(e));
-        ++SuccessCnt;
+        writeReady(false);
     }
+    while (!pending.empty() && !stopped())
+        writeReady(true);
+    pool.Stop();
 
     auto abandon = [&](int code, const std::string& message) {
         out.Abandon();
@@ -477,6 +726,7 @@ int TZipMaster::Add() {
         Cancelled = true;
         return abandon(zeCancelled, "Compactação interrompida pelo usuário"_w);
     }
+    if (compressFailed) return abandon(zeWrite, "Memória insuficiente para compactar"_w);
     if (!out.Ok()) return abandon(zeWrite, "Erro ao gravar \""_w + temporary + "\": " + Reason(out.Error()));
     if (entries.empty()) return abandon(zeNothingToDo, "Nenhum arquivo pôde ser lido para compactar"_w);
 

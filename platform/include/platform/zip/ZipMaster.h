@@ -1,12 +1,14 @@
 #pragma once
 // The zip component: builds one ZIP archive from include and exclude specs. It writes the container itself
-// (the published ZIP format, Zip64 where an entry or the archive needs it) and deflates with zlib. The
+// (the published ZIP format, Zip64 where an entry or the archive needs it) and deflates with libdeflate on
+// worker threads; the archive's bytes do not depend on the number of threads. The
 // archive is written under a temporary name beside its final name, flushed to disk, and renamed only when
 // complete, so it is never left half-written under its final name. Progress is reported on the calling
 // thread.
 
 #include "platform/Strings.h"
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -56,9 +58,11 @@ public:
     // When set, an existing archive of the final name is replaced by the new one in one step.
     bool ReplaceExisting = false;
 
-    // Set (from a progress handler, say) to make Add stop at its next step; Add then removes its temporary
-    // file.
-    bool Cancel = false;
+    // Set (from a progress handler, or from another thread) to make Add stop at its next step; Add then
+    // removes its temporary file.
+    std::atomic<bool> Cancel = false;
+    // Threads that compress; by default one per processor core.
+    unsigned Threads = 1;
 
     // Builds the archive; returns ErrCode.
     int Add();
