@@ -52,8 +52,8 @@ private:
     bool terminated_ = false;
 };
 
-// Scales the controls inside a window by m / d: positions, sizes and fonts, each rounded as the original's
-// scaling did (halves away from zero). The window keeps its own size.
+// Scales the controls inside a window by m / d: positions, sizes and fonts, each rounded halves away from
+// zero, so that controls that touched before still touch. The window keeps its own size.
 void ScaleBy(QWidget* form, int m, int d);
 
 TApplication* Application();

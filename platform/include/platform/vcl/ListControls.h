@@ -1,5 +1,5 @@
 #pragma once
-// The list controls of the original's class library on Qt: the tree view whose nodes carry a data reference,
+// List controls on Qt for the library's helpers: the tree view whose nodes carry a data reference,
 // the list box whose lines carry an object reference, the check-list box, and the data grid's column surface.
 // Data and object references are not owned by the controls: whoever fills a control frees them, or clears it
 // with the library's helpers, which free them.
