@@ -321,11 +321,11 @@ void TShellListView::Rename(int row, const QString& newName) {
     const QString target = QFileInfo(e.Host).absolutePath() + u'/' + newName;
     QString erro;
     if (newName.trimmed().isEmpty() || newName.contains(u'/') || newName.contains(u'\\'))
-        erro = QStringLiteral("O nome \"%1\" não é válido.").arg(newName);
+        erro = QString::fromUtf16(u"O nome \"%1\" não é válido.").arg(newName);
     else if (QFileInfo::exists(target))
-        erro = QStringLiteral("Já existe um item com o nome \"%1\" nesta pasta.").arg(newName);
+        erro = QString::fromUtf16(u"Já existe um item com o nome \"%1\" nesta pasta.").arg(newName);
     else if (!QDir().rename(e.Host, target))
-        erro = QStringLiteral("Não foi possível renomear \"%1\" para \"%2\".").arg(e.Name, newName);
+        erro = QString::fromUtf16(u"Não foi possível renomear \"%1\" para \"%2\".").arg(e.Name, newName);
     if (!erro.isEmpty()) {
         filling_ = true;
         model_->item(row, 0)->setText(e.Name);
