@@ -111,7 +111,7 @@ TfrmSelecao::TfrmSelecao(plat::TListView* lista, QWidget* parent) : QDialog(pare
     SLV1 = new plat::TShellListView(this);
     SLV1->setObjectName(QStringLiteral("SLV1"));
     SLV1->setGeometry(8, 80, 473, 174);
-    SLV1->setAccessibleName(QStringLiteral("Pastas e arquivos"));
+    SLV1->SetAccessibleName(QStringLiteral("Pastas e arquivos"));
 
     edNome = new QLineEdit(this);
     edNome->setObjectName(QStringLiteral("edNome"));

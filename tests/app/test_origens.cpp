@@ -16,6 +16,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -68,8 +69,6 @@ void ExpectNamed(QWidget* janela) {
         QString nome = w->accessibleName();
         if (auto* b = qobject_cast<QAbstractButton*>(w); b && nome.isEmpty()) nome = b->text();
         if (nome.isEmpty() && comRotulo.contains(w)) nome = QStringLiteral("rotulo");
-        if (nome.isEmpty() && w->parentWidget() && !w->parentWidget()->accessibleName().isEmpty())
-            nome = w->parentWidget()->accessibleName(); // the views inside a named list
         EXPECT_FALSE(nome.isEmpty()) << w->metaObject()->className() << " " << w->objectName().toStdString();
     }
 }
@@ -236,6 +235,40 @@ TEST_F(Origens, AddFilesDialogWalksTheFoldersAndKeepsTheSelectionAcrossViews) {
         EXPECT_EQ(dlg.SLV1->ViewStyle(), v.estilo) << v.acao->text().toStdString();
         EXPECT_EQ(dlg.SLV1->SelCount(), 2);
     }
+}
+
+TEST_F(Origens, AddFilesDialogRenamesInPlaceWithoutOverwriting) {
+    TListView lista;
+    TfrmSelecao dlg(&lista);
+    dlg.SCB1->SetFolder(Pasta("Dados"));
+    dlg.SLV1->SetFolder(dlg.SCB1->Folder());
+    auto* vista = qobject_cast<QAbstractItemView*>(dlg.SLV1->ViewWidget());
+    ASSERT_TRUE(vista);
+    auto linha = [&](const QString& nome) {
+        for (int i = 0; i < dlg.SLV1->Count(); ++i)
+            if (dlg.SLV1->Item(i).Name == nome) return i;
+        return -1;
+    };
+    vista->model()->setData(vista->model()->index(linha(QStringLiteral("a.txt")), 0),
+                            QStringLiteral("novo.txt"));
+    EXPECT_EQ(testsupport::ReadFile("C:\\Dados\\novo.txt"), "a");
+    EXPECT_FALSE(QFileInfo::exists(prefix.Host("Dados/a.txt")));
+    const int i = linha(QStringLiteral("novo.txt"));
+    ASSERT_GE(i, 0);
+    EXPECT_EQ(dlg.SLV1->Item(i).Path, "C:\\Dados\\novo.txt");
+
+    // A name that is taken is refused with a message; both files stay as they were.
+    QString aviso;
+    WhenModal([&](QWidget* box) {
+        if (auto* l = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"))) aviso = l->text();
+        box->close();
+    });
+    vista->model()->setData(vista->model()->index(i, 0), QStringLiteral("b.txt"));
+    EXPECT_TRUE(aviso.contains(QStringLiteral("b.txt"))) << aviso.toStdString();
+    EXPECT_EQ(dlg.SLV1->Item(i).Name, QStringLiteral("novo.txt"));
+    EXPECT_EQ(vista->model()->index(i, 0).data().toString(), QStringLiteral("novo.txt"));
+    EXPECT_EQ(testsupport::ReadFile("C:\\Dados\\novo.txt"), "a");
+    EXPECT_EQ(testsupport::ReadFile("C:\\Dados\\b.txt"), "b");
 }
 
 TEST_F(Origens, AddFilesDialogRefusesAnEmptyMask) {

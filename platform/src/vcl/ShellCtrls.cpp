@@ -280,6 +280,12 @@ QWidget* TShellListView::ViewWidget() const {
     return style_ == TViewStyle::vsReport ? static_cast<QWidget*>(details_) : static_cast<QWidget*>(icons_);
 }
 
+void TShellListView::SetAccessibleName(const QString& name) {
+    setAccessibleName(name);
+    icons_->setAccessibleName(name);
+    details_->setAccessibleName(name);
+}
+
 bool TShellListView::Selected(int index) const {
     return selection_->isRowSelected(index, QModelIndex());
 }

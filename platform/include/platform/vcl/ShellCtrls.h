@@ -84,6 +84,8 @@ public:
 
     // The widget of the current view (for focus and accessibility).
     QWidget* ViewWidget() const;
+    // Names the list and each of its views for assistive technology.
+    void SetAccessibleName(const QString& name);
 
     // A click on the list; a double click on a folder opens it and then calls OnFolderChange.
     std::function<void()> OnClick;
