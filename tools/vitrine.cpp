@@ -5,20 +5,26 @@
 #include "pBrowser/pBrowser.h"
 #include "pDialogo/pDialogo.h"
 #include "platform/Cp1252.h"
+#include "platform/Paths.h"
 #include "platform/vcl/Forms.h"
 #include "run/pZipProgress.h"
+#include "schedule/pNavegador.h"
+#include "schedule/pSelecao.h"
 #include "shell/pAguarde.h"
 #include "shell/piAutoBack.h"
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QTreeWidget>
 
 #include <functional>
 #include <iostream>
@@ -105,17 +111,57 @@ int main(int argc, char** argv) {
     Save(&w, QStringLiteral("principal-vexonia"));
 
     w.fCfgTela("Genérico"_w);
-    plat::TListItem* item = w.LVArqs->AddItem();
-    item->SetCaption("C:\\Documentos\\");
-    item->AddSubItem("*.*");
-    item->AddSubItem("Incluir");
-    item = w.LVArqs->AddItem();
-    item->SetCaption("C:\\Documentos\\");
-    item->AddSubItem("*.tmp");
-    item->AddSubItem("Excluir");
+    fAdicionaItemLista(w.LVArqs, "C:\\Documentos", "*.*", "Incluir");
+    fAdicionaItemLista(w.LVArqs, "C:\\Documentos", "*.tmp", "Não incluir"_w);
+    fAdicionaItemLista(w.LVArqs, "Z:\\home\\maria\\Planilhas de contas a pagar e receber",
+                       "Relatório anual.xls"_w, "Incluir");
+    fAdicionaItemLista(w.LVArqs, "C:", "*.ini", "Não incluir"_w);
     Settle(200);
     Save(&w, QStringLiteral("principal-generico"));
     w.hide();
+
+    // The add-files dialog on a folder with a few files, in each of its four views.
+    for (const char* pasta : {"C:\\Documentos\\Cartas", "C:\\Documentos\\Fotos"})
+        QDir().mkpath(plat::HostQPath(pasta));
+    for (const std::string& arquivo : {"Contas.xls"_w, "Relatório anual.xls"_w, "Notas.txt"_w,
+                                       "Orçamento 2005.doc"_w, "Lista de clientes.csv"_w, "leia-me.txt"_w}) {
+        QFile f(plat::HostQPath("C:\\Documentos\\" + arquivo));
+        if (f.open(QIODevice::WriteOnly)) f.write(QByteArray(2048, 'x'));
+    }
+    {
+        TfrmSelecao selecao(w.LVArqs);
+        selecao.edNome->setText(QStringLiteral("*.*"));
+        const plat::TShellEntry documentos = plat::ShellEntryOf(plat::HostQPath("C:\\Documentos"));
+        selecao.SCB1->SetFolder(documentos);
+        selecao.SLV1->SetFolder(documentos);
+        selecao.SLV1->SelectName(QStringLiteral("Contas.xls"));
+        selecao.SLV1Click();
+        selecao.show();
+        const std::pair<QAction*, const char*> vistas[] = {
+            {selecao.IconesGrandes1, "selecao-icones-grandes"},
+            {selecao.IconesPequenos1, "selecao-icones-pequenos"},
+            {selecao.Lista1, "selecao-lista"},
+            {selecao.Detalhes1, "selecao-detalhes"}};
+        for (const auto& [acao, nome] : vistas) {
+            acao->trigger();
+            Settle(250);
+            Save(&selecao, QString::fromLatin1(nome));
+        }
+        selecao.SCB1->SetFolder(plat::ShellDesktop());
+        selecao.SLV1->SetFolder(plat::ShellDesktop());
+        selecao.IconesGrandes1->trigger();
+        Settle(250);
+        Save(&selecao, QStringLiteral("selecao-desktop"));
+    }
+    {
+        TfrmNavegador navegador;
+        navegador.ShellTreeView1->SelectFolder(plat::HostQPath("C:\\Documentos"));
+        navegador.Lbcoment->setText(QStringLiteral("Gravar o backup em ..."));
+        navegador.EdPath->setText(QStringLiteral("C:\\Documentos"));
+        navegador.show();
+        Settle(250);
+        Save(&navegador, QStringLiteral("navegador"));
+    }
 
     MsgShot(QStringLiteral("msg-um-botao"), "Parametros Inválidos. Erro EC2001 - Ano Base"_w, tiErro,
             {"&OK"});

@@ -121,6 +121,13 @@ void TfrmAutoBack::CriarControles() {
     CriarParametros();
     CriarOrigens();
 
+    // What a generic schedule backs up and where its archive goes.
+    PrepararOrigensGenericas();
+    connect(ExcluirLinha1, &QAction::triggered, this, &TfrmAutoBack::Excluirlinha1Click);
+    connect(bbIncluir, &QPushButton::clicked, this, &TfrmAutoBack::tfXPButton1Click);
+    connect(bbLimpar, &QPushButton::clicked, this, &TfrmAutoBack::tfXPButton2Click);
+    connect(tfXPButton3, &QPushButton::clicked, this, &TfrmAutoBack::tfXPButton3Click);
+
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
     Timer1->setInterval(1000);

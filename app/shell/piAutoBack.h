@@ -133,6 +133,15 @@ public:
     void bbMinimizarClick() { plat::Application()->Minimize(); }
     void bbCancelarClick() { Fechar(); }
 
+    // What a generic schedule backs up and where its archive goes (piAutoBack_Origens.cpp).
+    void PrepararOrigensGenericas();
+    void LVArqsKeyDown(int key);
+    void Excluirlinha1Click();
+    void tfXPButton1Click() { fAbreSelecao(); }
+    void tfXPButton2Click();
+    void tfXPButton3Click();
+    void fAbreSelecao();
+
     // Shows the window and brings it to the front, as a left click on the tray icon does.
     void MostrarJanela();
     // Closes the window; the program ends with it.

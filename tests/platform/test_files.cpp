@@ -62,6 +62,49 @@ TEST(Paths, HostPathsMapBackThroughTheLongestDrive) {
     EXPECT_EQ(WinPathFromHost(prefix.Host("Dados/não-existe.txt")), "C:\\Dados\\não-existe.txt"_w);
 }
 
+TEST(Paths, HostPathsChooseTheDriveWithTheLongestTarget) {
+    TempPrefix prefix;
+    const QString dos = prefix.Root() + QStringLiteral("/dosdevices/");
+    auto link = [&](const char* target, const QString& at) {
+        ASSERT_EQ(symlink(target, QFile::encodeName(at).constData()), 0) << at.toStdString();
+    };
+    QDir().mkpath(prefix.Host("Dados/Contas/2005"));
+    QDir().mkpath(prefix.Root() + QStringLiteral("/midia/usb"));
+    // e: lies inside c:, so its paths must come back on E:; f: reaches its folder through a second link.
+    link("../drive_c/Dados/Contas", dos + QStringLiteral("e:"));
+    link("midia/usb", prefix.Root() + QStringLiteral("/atalho"));
+    link("../atalho", dos + QStringLiteral("f:"));
+    link("../nada", dos + QStringLiteral("g:"));
+    const QString home = QDir::homePath();
+    struct Case {
+        QString host;
+        std::string win;
+    } cases[] = {
+        {prefix.Host("Dados/Contas/2005/a.xls"), "E:\\2005\\a.xls"},
+        {prefix.Host("Dados/Contas"), "E:\\"},
+        {prefix.Host("Dados"), "C:\\Dados"},
+        {prefix.DriveC(), "C:\\"},
+        {prefix.Root() + QStringLiteral("/midia/usb/x.txt"), "F:\\x.txt"},
+        {prefix.Root() + QStringLiteral("/atalho/novo"), "F:\\novo"},
+        {dos + QStringLiteral("e:/2005"), "E:\\2005"},
+        {QStringLiteral("/"), "Z:\\"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(WinPathFromHost(c.host), c.win) << c.host.toStdString();
+    std::string expectedHome = "Z:" + FromQString(QFileInfo(home).canonicalFilePath());
+    std::replace(expectedHome.begin(), expectedHome.end(), '/', '\\');
+    EXPECT_EQ(WinPathFromHost(home), expectedHome);
+
+    std::vector<std::string> drives;
+    for (const DriveLink& d : DriveLinks())
+        drives.push_back(d.Drive);
+    EXPECT_EQ(drives, (std::vector<std::string>{"C:", "E:", "F:", "Z:"})); // g: leads nowhere
+
+    // With z: removed a path outside every drive still comes back in Windows form, on Z:.
+    ASSERT_EQ(unlink(QFile::encodeName(dos + QStringLiteral("z:")).constData()), 0);
+    EXPECT_EQ(WinPathFromHost(QStringLiteral("/etc/hostname")), "Z:\\etc\\hostname");
+}
+
 TEST(Paths, Parts) {
     EXPECT_EQ(ExtractFilePath("C:\\a\\b.txt"), "C:\\a\\");
     EXPECT_EQ(ExtractFileName("C:\\a\\b.txt"), "b.txt");

@@ -7,6 +7,7 @@
 #include <QString>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace plat {
 
@@ -21,8 +22,17 @@ void ResetPrefixFolder();
 QString HostQPath(std::string_view winPath);
 std::string HostPath(std::string_view winPath); // the same, as UTF-8 bytes
 
-// Windows-form path of a host path, through the drive whose target is the longest prefix of it.
+// Windows-form path of a host path, through the drive whose target is the longest prefix of it (links on
+// either side are resolved first). A path outside every drive is given on Z:, the host's root by convention.
 std::string WinPathFromHost(const QString& hostPath);
+
+// The drives of the prefix, by letter: "C:" and the host folder its link resolves to (links through other
+// links followed). Links that lead nowhere are left out.
+struct DriveLink {
+    std::string Drive; // "C:"
+    QString Target;    // canonical host folder
+};
+std::vector<DriveLink> DriveLinks();
 
 // Parts of a Windows path.
 bool IsPathDelimiter(char c);                       // "\" or "/"

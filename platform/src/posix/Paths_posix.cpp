@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 
+#include <algorithm>
 #include <dirent.h>
 #include <mutex>
 #include <sys/stat.h>
@@ -141,30 +142,45 @@ std::string WinPathFromHost(const QString& hostPath) {
     }
     host = QFileInfo(host).canonicalFilePath() + tail;
     if (host.startsWith(QStringLiteral("//"))) host.remove(0, 1);
-    QDir dos(PrefixFolder() + QStringLiteral("/dosdevices"));
-    QString bestDrive, bestTarget;
-    for (const QString& entry : dos.entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot)) {
-        if (entry.size() != 2 || entry.at(1) != u':' || !entry.at(0).isLetter()) continue;
-        QString target = QFileInfo(dos.filePath(entry)).canonicalFilePath();
-        if (target.isEmpty()) continue;
+    std::string bestDrive;
+    QString bestTarget;
+    for (const DriveLink& d : DriveLinks()) {
+        const QString& target = d.Target;
         bool inside =
             host == target || host.startsWith(target == QStringLiteral("/") ? target : target + u'/');
         if (inside && target.size() > bestTarget.size()) {
             bestTarget = target;
-            bestDrive = entry;
+            bestDrive = d.Drive;
         }
     }
-    if (bestDrive.isEmpty()) {
-        std::string fallback = FromQString(host);
-        for (char& c : fallback)
-            if (c == '/') c = '\\';
-        return fallback;
+    if (bestDrive.empty()) {
+        // Without a drive for it (z: removed by the user) the path still reads as Windows form.
+        bestDrive = "Z:";
+        bestTarget = QStringLiteral("/");
     }
     QString rest = host.mid(bestTarget == QStringLiteral("/") ? 1 : bestTarget.size() + 1);
-    std::string out = std::string(1, AnsiUpperChar(static_cast<char>(bestDrive.at(0).unicode()))) + ":\\";
+    std::string out = bestDrive + "\\";
     out += FromQString(rest);
     for (char& c : out)
         if (c == '/') c = '\\';
+    return out;
+}
+
+std::vector<DriveLink> DriveLinks() {
+    std::vector<DriveLink> out;
+    QDir dos(PrefixFolder() + QStringLiteral("/dosdevices"));
+    for (const QString& entry :
+         dos.entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot, QDir::Name)) {
+        if (entry.size() != 2 || entry.at(1) != u':' || !entry.at(0).isLetter() ||
+            entry.at(0).unicode() > 127)
+            continue;
+        QString target = QFileInfo(dos.filePath(entry)).canonicalFilePath();
+        if (target.isEmpty() || !QFileInfo(target).isDir()) continue;
+        out.push_back(
+            {std::string(1, AnsiUpperChar(static_cast<char>(entry.at(0).unicode()))) + ":", target});
+    }
+    std::sort(out.begin(), out.end(),
+              [](const DriveLink& a, const DriveLink& b) { return a.Drive < b.Drive; });
     return out;
 }
 
