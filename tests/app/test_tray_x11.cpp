@@ -8,6 +8,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QMenu>
 #include <QProcess>
@@ -35,11 +36,19 @@ TEST(TrayX11, IconDocksWithItsTipAndAnswersClicks) {
     ASSERT_NE(icon, nullptr);
     ASSERT_TRUE(testsupport::WaitFor([&] { return QSystemTrayIcon::isSystemTrayAvailable(); }));
     // Docked: the icon sits inside the tray host's panel, which the wrapper puts at the top right.
+    // The host may still move the icon after it first gets a place (a busy machine shows it), so the clicks
+    // wait for a place that holds for a moment.
+    QRect place;
+    QElapsedTimer steady;
+    steady.start();
     ASSERT_TRUE(testsupport::WaitFor([&] {
-        return icon->geometry().width() > 0 && icon->geometry().x() > 0;
+        const QRect now = icon->geometry();
+        if (now != place || now.width() <= 0 || now.x() <= 0) steady.restart();
+        place = now;
+        return steady.elapsed() >= 300;
     })) << "o ícone não foi acoplado";
     EXPECT_EQ(icon->toolTip(), QString::fromUtf16(u"VX Atlas - Backup Atomático "));
-    const QPoint centre = icon->geometry().center();
+    const QPoint centre = place.center();
 
     const QStringList at = {QStringLiteral("mousemove"), QString::number(centre.x()),
                             QString::number(centre.y())};
