@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QStyledItemDelegate>
 
 #include <utility>
@@ -71,6 +72,7 @@ public:
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
                           const QModelIndex& index) const override {
         QWidget* editor = QStyledItemDelegate::createEditor(parent, option, index);
+        editor_ = editor;
         if (auto* line = qobject_cast<QLineEdit*>(editor)) {
             line->setInputMask(grid_->EditMask(index.column()));
             line->setAlignment(Qt::Alignment(index.data(Qt::TextAlignmentRole).toInt()));
@@ -103,9 +105,12 @@ public:
 
     // True once after a box was ticked from the keyboard, which the grid reports as a click.
     bool TakeKeyToggle() { return std::exchange(keyToggle_, false); }
+    // The editor of the cell being typed, if one is open.
+    QWidget* Editor() const { return editor_.data(); }
 
 private:
     TStringGrid* grid_;
+    mutable QPointer<QWidget> editor_;
     bool keyToggle_ = false;
 };
 } // namespace
@@ -284,6 +289,7 @@ void TStringGrid::SetRow(int row) {
 
 void TStringGrid::SetDefaultRowHeight(int height) {
     defaultRowHeight_ = height;
+    verticalHeader()->setMinimumSectionSize(std::min(verticalHeader()->minimumSectionSize(), height));
     verticalHeader()->setDefaultSectionSize(height);
     for (int r = 0; r < rowCount(); ++r)
         setRowHeight(r, height);
@@ -299,13 +305,10 @@ void TStringGrid::SetCheckBoxColumn(int col, bool on) {
 
 void TStringGrid::EndEdit() {
     if (!EditorMode()) return;
-    // The open editor is the visible child of the viewport.
-    for (QWidget* editor : viewport()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
-        if (!editor->isVisible()) continue;
-        commitData(editor);
-        closeEditor(editor, QAbstractItemDelegate::NoHint);
-        return;
-    }
+    QWidget* editor = static_cast<TGridDelegate*>(itemDelegate())->Editor();
+    if (!editor) return;
+    commitData(editor);
+    closeEditor(editor, QAbstractItemDelegate::NoHint);
 }
 
 void TStringGrid::SetEditing(bool on) {
