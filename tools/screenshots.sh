@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Pictures of the main window in its three layout states, of Msg with one, two and five buttons, of the
+# Pictures of the main window in its three layout states, of the schedule dialogs, of Msg with one, two and five buttons, of the
 # progress window and of the wait window, taken under Xvfb with a tray host. Usage: tools/screenshots.sh [output folder] (default screenshots/).
 set -euo pipefail
 cd "$(dirname "$0")/.."

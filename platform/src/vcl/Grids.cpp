@@ -40,8 +40,9 @@ public:
         style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, opt.widget);
         if (index.data(kEmptyCheckRole).toBool()) return;
         QStyleOptionViewItem box = option;
-        const QRect r = style->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &box, opt.widget);
-        box.rect = QRect(option.rect.center() - QPoint(r.width() / 2, r.height() / 2), r.size());
+        const QSize size(style->pixelMetric(QStyle::PM_IndicatorWidth, &box, opt.widget),
+                         style->pixelMetric(QStyle::PM_IndicatorHeight, &box, opt.widget));
+        box.rect = QRect(option.rect.center() - QPoint(size.width() / 2, size.height() / 2), size);
         box.state =
             (box.state & ~(QStyle::State_On | QStyle::State_Off)) |
             (index.data(Qt::CheckStateRole).toInt() == Qt::Checked ? QStyle::State_On : QStyle::State_Off);
