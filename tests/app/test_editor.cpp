@@ -343,14 +343,19 @@ TEST_F(Editor, TimesAreTypedIntoTheGrid) {
         d->edNome->setText(QStringLiteral("Digitado"));
         QTableWidget* g = d->SGHorarios;
         EXPECT_TRUE(g->item(0, 0)->flags() & Qt::ItemIsEditable);
-        g->setFocus();
+        // The cell's editor, whether or not the window has the focus yet.
+        auto editor = [g]() -> QWidget* {
+            for (QLineEdit* e : g->viewport()->findChildren<QLineEdit*>())
+                if (e->isVisible()) return e;
+            return g;
+        };
         g->setCurrentCell(0, 0);
         QTest::keyClick(g, Qt::Key_0); // typing opens the cell
-        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("830"));
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QTest::keyClicks(editor(), QStringLiteral("830"));
+        QTest::keyClick(editor(), Qt::Key_Return);
         g->setCurrentCell(2, 0);
         QTest::keyClick(g, Qt::Key_F2);
-        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("2145"));
+        QTest::keyClicks(editor(), QStringLiteral("2145"));
         // OK while the cell is still being typed keeps what was typed.
         d->tfXPButton1->click();
     });
