@@ -8,8 +8,11 @@
 #include "platform/Paths.h"
 #include "platform/vcl/Forms.h"
 #include "run/pZipProgress.h"
+#include "schedule/pAbreBack.h"
+#include "schedule/pArquivo.h"
 #include "schedule/pNavegador.h"
 #include "schedule/pSelecao.h"
+#include "shell/Ambiente.h"
 #include "shell/pAguarde.h"
 #include "shell/piAutoBack.h"
 
@@ -19,8 +22,10 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QRadioButton>
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -75,6 +80,19 @@ void ModalShot(const QString& name, const std::function<void()>& open, const cha
     open();
 }
 
+// Saves a picture of the next modal dialog after preparing it, then closes it with the button.
+void DialogShot(const QString& name, std::function<void(QWidget*)> prepare,
+                const QString& button = QStringLiteral("tfXPButton2")) {
+    QTimer::singleShot(300, [name, prepare, button] {
+        QWidget* dlg = QApplication::activeModalWidget();
+        if (!dlg) return;
+        prepare(dlg);
+        Settle(100);
+        Save(dlg, name);
+        if (auto* b = dlg->findChild<QAbstractButton*>(button)) b->click();
+    });
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -98,15 +116,22 @@ int main(int argc, char** argv) {
     w.lbIntervalo->setText(QStringLiteral("1 dia"));
     w.cbHorarios->addItems({QStringLiteral("08:00"), QStringLiteral("12:30")});
     w.edDestino->setText(QStringLiteral("C:\\Backup\\Diario.ZIP"));
+    // The "Vexonia" panel as a user sees it: administrators from a data folder, two of them ticked.
+    for (const char* empresa : {"ADM1\\EMPRESA1.FDB", "ADM1\\EMPRESA2.FDB", "ADM1\\ADM-ADM1.FDB",
+                                "Administradora Central\\MATRIZ.FDB", "Filial Norte\\FILIAL.FDB"}) {
+        const QString host = plat::HostQPath(PastaDados + "\\Administradoras\\" + empresa);
+        QDir().mkpath(QFileInfo(host).path());
+        QFile f(host);
+        f.open(QIODevice::WriteOnly);
+    }
+    w.fListaAdministradoras();
     w.fCfgTela("Vexonia");
-    w.SGAdmin->SetRowCount(3);
-    w.SGAdmin->SetCells(0, 1, "ADM-01");
-    w.SGAdmin->SetCells(1, 1, "T");
-    w.SGAdmin->SetCells(0, 2, "ADM-02");
-    w.SGAdmin->SetCells(1, 2, "F");
-    w.SGEmpresas->SetCells(0, 1, "ADM-01");
-    w.SGEmpresas->SetCells(1, 1, "EMPRESA1.FDB");
-    w.SGEmpresas->SetCells(2, 1, "T");
+    for (int r : {1, 2}) {
+        w.SGAdmin->SetRow(r);
+        w.SGAdmin->SetCells(1, r, "T");
+        w.SGAdminClick();
+    }
+    w.SGEmpresas->SetCells(2, 2, "F");
     Settle(200);
     Save(&w, QStringLiteral("principal-vexonia"));
 
@@ -162,6 +187,27 @@ int main(int argc, char** argv) {
         Settle(250);
         Save(&navegador, QStringLiteral("navegador"));
     }
+    // The schedule editor's dialogs.
+    DialogShot(
+        QStringLiteral("arquivo-novo"),
+        [](QWidget* d) {
+            auto* dlg = static_cast<TfrmArquivo*>(d);
+            dlg->edNome->setText(QStringLiteral("Diario"));
+            dlg->rbGenerico->setChecked(true);
+            dlg->SGHorarios->SetCells(0, 0, "08:00");
+            dlg->SGHorarios->SetCells(0, 1, "18:30");
+        },
+        QStringLiteral("tfXPButton1"));
+    w.ToolButton1Click();
+    DialogShot(QStringLiteral("arquivo-alteracao"), [](QWidget*) {});
+    w.lbArquivoDblClick();
+    for (const char* nome : {"Diario", "Semanal", "Empresas"})
+        plat::TStringList().SaveToFile(PastaAgendamentos + "\\" + nome + ".VKS");
+    DialogShot(QStringLiteral("abrir"),
+               [](QWidget* d) { static_cast<TfrmAbreBack*>(d)->lbArqs->setCurrentRow(1); });
+    w.tbAbrirClick();
+    DialogShot(QStringLiteral("excluir"), [](QWidget*) {});
+    w.tbExcluirClick();
 
     MsgShot(QStringLiteral("msg-um-botao"), "Parametros Inválidos. Erro EC2001 - Ano Base"_w, tiErro,
             {"&OK"});

@@ -6,6 +6,7 @@
 #include "platform/Paths.h"
 #include "platform/SysUtils.h"
 
+#include <algorithm>
 #include <cmath>
 
 using plat::TStringList;
@@ -81,6 +82,37 @@ bool TrocaDataBackup(plat::TStrings& linhas, plat::TDateTime momento) {
     return true;
 }
 
+std::string MotivoNomeInvalido(const std::string& nome) {
+    for (unsigned char c : nome) {
+        if (c < 32 || c == 127)
+            return "O nome do arquivo de agendamento de backup não pode conter caracteres de controle."_w;
+        if (std::string_view("\\/:*?\"<>|").find(char(c)) != std::string_view::npos)
+            return "O nome do arquivo de agendamento de backup não pode conter os caracteres "
+                   "\\ / : * ? \" < > |"_w;
+    }
+    if (nome.size() > NomeMaximo)
+        return "O nome do arquivo de agendamento de backup pode ter no máximo "_w +
+               std::to_string(NomeMaximo) + " caracteres.";
+    // Windows opens the device, not a file, for these names, with or without an extension after them.
+    const std::string base = plat::UpperCase(plat::Trim(StrBefore(nome + ".", ".", 1)));
+    static const char* const reservados[] = {"CON", "PRN", "AUX", "NUL"};
+    bool reservado = std::find(std::begin(reservados), std::end(reservados), base) != std::end(reservados);
+    if (base.size() == 4 && (base.compare(0, 3, "COM") == 0 || base.compare(0, 3, "LPT") == 0) &&
+        base[3] >= '1' && base[3] <= '9')
+        reservado = true;
+    if (reservado)
+        return "O nome \""_w + plat::Trim(nome) +
+               "\" é reservado pelo Windows e não pode ser usado como nome de arquivo de agendamento de backup."_w;
+    return {};
+}
+
+bool HorarioValido(std::string_view linha) {
+    if (linha.size() < 5) return false;
+    auto digito = [&](std::size_t i) { return linha[i] >= '0' && linha[i] <= '9'; };
+    if (!digito(0) || !digito(1) || linha[2] != ':' || !digito(3) || !digito(4)) return false;
+    return (linha[0] - '0') * 10 + (linha[1] - '0') < 24 && linha[3] < '6';
+}
+
 bool EhVexonia(const TAgendamento& ag) {
     return plat::Trim(ag.Tipo) == "Vexonia";
 }
@@ -94,6 +126,8 @@ TAgendamento LeAgendamento(const plat::TStrings& linhas, const std::string& nome
         if (aparado.empty() || aparado == "[Parâmetros]"_w) break;
         ag.Horarios.push_back(linhas[i]);
     }
+    for (int i = h; i < linhas.Count() && !plat::AnsiSameText(linhas[i], "[Parâmetros]"_w); ++i)
+        if (!linhas[i].empty()) ag.HorariosEditor.push_back(linhas[i]);
     ag.Tipo = LocString(linhas, "Tipo:", ":");
     ag.DiasIntervalo = fVarToInt(plat::Variant(LocString(linhas, "Intervalo:", ":"))) & 0xFF;
     ag.Destino = LocString(linhas, "Destino:", ":");

@@ -16,14 +16,16 @@
 struct TAgendamento {
     std::string Nome;                  // the schedule name: the file and archive base name
     std::vector<std::string> Horarios; // time lines, untrimmed, up to the first blank line or "[Parâmetros]"
-    std::string Tipo;                  // "Tipo:" as written; see EhVexonia
-    int DiasIntervalo = 1;             // 1 to 31; read from "Intervalo:" as a number, kept in 8 bits
-    std::string PastaDestino;          // destination folder as the editor shows it; empty when "Destino:"
-                                       // names another archive than Nome.ZIP
-    std::string Copias = "1";          // "Cópias:" as written
-    bool Confirma = false;             // "Confirmação:" reads exactly "True"
-    bool Informa = false;              // "Informar:" reads exactly "True"
-    std::vector<std::string> Arquivos; // "[Arquivos]": companies, or included items; blank lines skipped
+    // The times as the editor opens them: every non-empty line, untrimmed, up to "[Parâmetros]" (read only).
+    std::vector<std::string> HorariosEditor;
+    std::string Tipo;                    // "Tipo:" as written; see EhVexonia
+    int DiasIntervalo = 1;               // 1 to 31; read from "Intervalo:" as a number, kept in 8 bits
+    std::string PastaDestino;            // destination folder as the editor shows it; empty when "Destino:"
+                                         // names another archive than Nome.ZIP
+    std::string Copias = "1";            // "Cópias:" as written
+    bool Confirma = false;               // "Confirmação:" reads exactly "True"
+    bool Informa = false;                // "Informar:" reads exactly "True"
+    std::vector<std::string> Arquivos;   // "[Arquivos]": companies, or included items; blank lines skipped
     std::vector<std::string> NaoIncluir; // "[Não incluir]": generic type only; blank lines skipped
 
     // Read from a file only.
@@ -45,6 +47,15 @@ TAgendamento LeAgendamento(const std::string& caminho);
 plat::TStringList LinhasAgendamento(const TAgendamento& ag, plat::TDateTime hoje);
 // Writes the schedule to folder\name.VKS through a temporary file; raises plat::EInOutError on failure.
 void GravaAgendamento(const std::string& pasta, const TAgendamento& ag, plat::TDateTime hoje);
+
+// Why a schedule name cannot be used, as a sentence for the user (Windows-1252), or empty when it can. The
+// name becomes a file name and an archive name: characters that Windows keeps for paths, control
+// characters, device names (CON, NUL, COM1, ... also before a dot, in any case and with blanks around) and
+// names longer than NomeMaximo are refused. Blanks around a name are allowed and kept.
+std::string MotivoNomeInvalido(const std::string& nome);
+constexpr std::size_t NomeMaximo = 120;
+// A time line that the scheduler can match: its first five characters are HH:MM from 00:00 to 23:59.
+bool HorarioValido(std::string_view linha);
 
 // Index of a header line, found as a whole line ignoring case (first occurrence); -1 when absent.
 int IndiceCabecalho(const plat::TStrings& linhas, std::string_view cabecalho);

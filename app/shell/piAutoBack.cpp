@@ -120,6 +120,7 @@ void TfrmAutoBack::CriarControles() {
     CriarMenus();
     CriarParametros();
     CriarOrigens();
+    LigaEditor();
 
     // What a generic schedule backs up and where its archive goes.
     PrepararOrigensGenericas();
@@ -275,11 +276,11 @@ void TfrmAutoBack::CriarOrigens() {
         g->setGeometry(place);
         return g;
     };
-    SGAdmin = grade("SGAdmin", QRect(8, 24, 280, kAlturaOrigem - 32),
-                    {{"Administradora", 190}, {"Selecionar", 70}});
-    Rotulo(pnBackVexo, 296, 6, u"Selecione as empresas");
-    SGEmpresas = grade("SGEmpresas", QRect(296, 24, kLargura - 304, kAlturaOrigem - 32),
-                       {{"Administradora", 160}, {"Arquivo", 230}, {"Selecionar", 70}});
+    SGAdmin = grade("SGAdmin", QRect(8, 24, 364, kAlturaOrigem - 32),
+                    {{"Administradora", 264}, {"Selecionar", 85}});
+    Rotulo(pnBackVexo, 380, 6, u"Selecione as empresas");
+    SGEmpresas = grade("SGEmpresas", QRect(380, 24, kLargura - 388, kAlturaOrigem - 32),
+                       {{"Administradora", 211}, {"Arquivo", 86}, {"Selecionar", 85}});
 
     pnBackGen = painel("pnBackGen");
     LVArqs = new plat::TListView(pnBackGen);
@@ -389,7 +390,7 @@ void TfrmAutoBack::fCfgTela(std::string_view estado) {
 }
 
 void TfrmAutoBack::FormShow() {
-    // The administrators grid is refilled here once the source selection exists.
+    fListaAdministradoras();
     plat::Screen()->SetCursor(plat::TCursor::crDefault);
 }
 
@@ -467,8 +468,9 @@ TResultadoBackup TfrmAutoBack::fExecutaBackup(const std::string& nome) {
 }
 
 void TfrmAutoBack::tbCompactarClick() {
-    const std::string nome = plat::Trim(plat::FromQString(lbArquivo->text()));
-    if (nome.empty()) {
+    // Blanks around a name are part of the file name; only a name of blanks counts as none.
+    const std::string nome = plat::FromQString(lbArquivo->text());
+    if (plat::Trim(nome).empty()) {
         Msg("Aviso.",
             "Não ha arquivo de configuração de backup carregado.\r\n"
             "Crie um novo, ou abra um arquivo de configuração para ser executado."_w,

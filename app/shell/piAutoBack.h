@@ -9,6 +9,7 @@
 #include "platform/vcl/ShellApi.h"
 #include "run/Agenda.h"
 #include "run/Execucao.h"
+#include "schedule/ArquivoAgendamento.h"
 
 #include <QWidget>
 
@@ -142,6 +143,30 @@ public:
     void tfXPButton3Click();
     void fAbreSelecao();
 
+    // The schedule editor (piAutoBack_Editor.cpp): new, change, open, save and delete.
+    void ToolButton1Click() { Novoagendamento1Click(); }
+    void Novoagendamento1Click();
+    void lbArquivoDblClick() { fAbreArquivo(3); }
+    void tbAbrirClick() { fAbreAgendamento(); }
+    void Alteraragendamento1Click() { fAbreAgendamento(); }
+    void tbSalvarClick();
+    void Salvar2Click() { tbSalvarClick(); }
+    void tbExcluirClick() { fExcluiAgendamento(); }
+    void E1Click() { fExcluiAgendamento(); }
+    // Mode 2 a new schedule, mode 3 a change of the shown one.
+    void fAbreArquivo(std::uint8_t modo);
+    void fAbreAgendamento();
+    void fExcluiAgendamento();
+    // The shown schedule as the save writes it.
+    TAgendamento AgendamentoDaTela() const;
+    // Fills the controls from a schedule read from its file.
+    void MostraAgendamento(const TAgendamento& ag);
+
+    // The companies of the "Vexonia" type (piAutoBack_Vexonia.cpp).
+    void fListaAdministradoras();
+    void fListaEmpresas();
+    void SGAdminClick() { fListaEmpresas(); }
+
     // Shows the window and brings it to the front, as a left click on the tray icon does.
     void MostrarJanela();
     // Closes the window; the program ends with it.
@@ -158,6 +183,9 @@ private:
     void CriarMenus();
     void CriarParametros();
     void CriarOrigens();
+    // The schedule editor's connections and the "Vexonia" grids' settings.
+    void LigaEditor();
+    void PreparaGradesVexonia();
     bool destroyed_ = false;
 };
 

@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -175,6 +176,53 @@ TEST(StringGrid, InsertedRowOfACheckBoxColumnIsUnticked) {
     g->SetCells(1, 1, "T");
     fSGInsereLinha(g.get(), 1);
     EXPECT_EQ(Contents(*g), (Rows{{"Adm", "Sel"}, {"", "F"}, {"A", "T"}}));
+}
+
+TEST(StringGrid, AClearedCheckBoxRowIsBlankUntilItIsFilled) {
+    // Clearing leaves one blank data row, which the next new row fills instead of adding below it.
+    auto g = MakeGrid({{"Adm", "Sel"}, {"A", "T"}, {"B", "F"}});
+    g->SetCheckBoxColumn(1);
+    fLimpaStringGrid(g.get(), 0, 1);
+    EXPECT_EQ(Contents(*g), (Rows{{"Adm", "Sel"}, {"", ""}}));
+    EXPECT_TRUE(fSGLinhaEmBranco(g.get(), 1));
+    fSGNovaLinha(g.get());
+    g->SetCells(0, 1, "C");
+    g->SetCells(1, 1, "F");
+    fSGNovaLinha(g.get());
+    EXPECT_EQ(Contents(*g), (Rows{{"Adm", "Sel"}, {"C", "F"}, {"", "F"}}));
+}
+
+TEST(StringGrid, UsersTypeAndTickOnlyWhenEditing) {
+    auto g = MakeGrid({{"Adm", "Sel"}, {"A", "F"}});
+    g->SetCheckBoxColumn(1);
+    g->SetCells(1, 1, "F");
+    g->resize(300, 100);
+    int clicks = 0;
+    g->OnClick = [&] { ++clicks; };
+    auto clica = [&](int col) {
+        QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->visualItemRect(g->item(1, col)).center());
+    };
+    struct Case {
+        bool editing, readOnlyName;
+        bool nameEditable;
+        std::string afterClick;
+    } cases[] = {
+        {false, false, false, "F"}, {true, false, true, "T"}, {true, true, false, "F"}, // ticked back
+    };
+    for (const Case& c : cases) {
+        g->SetEditing(c.editing);
+        g->SetReadOnlyColumn(0, c.readOnlyName);
+        EXPECT_EQ(bool(g->item(1, 0)->flags() & Qt::ItemIsEditable), c.nameEditable);
+        EXPECT_FALSE(g->item(0, 0)->flags() & Qt::ItemIsEditable); // the header never
+        clica(1);
+        EXPECT_EQ(g->Cells(1, 1), c.afterClick);
+    }
+    EXPECT_EQ(clicks, 3);
+    // From the keyboard, reported as a click.
+    g->setCurrentCell(1, 1);
+    QTest::keyClick(g.get(), Qt::Key_Space);
+    EXPECT_EQ(g->Cells(1, 1), "T");
+    EXPECT_EQ(clicks, 4);
 }
 
 TEST(StringGrid, RowHeightsFollowTheWrappedText) {

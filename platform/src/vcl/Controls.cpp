@@ -146,6 +146,14 @@ TNumEdit::TNumEdit(QWidget* parent) : QSpinBox(parent) {
     setRange(0, 99);
 }
 
+std::string TNumEdit::Text() const {
+    return FromQString(lineEdit()->text());
+}
+
+void TNumEdit::SetText(std::string_view text) {
+    lineEdit()->setText(ToQString(text));
+}
+
 TShader::TShader(QWidget* parent) : QWidget(parent) {}
 
 void TShader::paintEvent(QPaintEvent*) {

@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QGuiApplication>
+#include <QMessageBox>
 #include <QScreen>
 
 namespace plat {
@@ -107,6 +108,13 @@ QStringList CommandLine() {
 }
 void OverrideCommandLine(const QStringList& arguments) {
     Overridden() = arguments;
+}
+
+void ShowMessage(std::string_view text) {
+    QMessageBox box(QMessageBox::NoIcon, ToQString(Application()->Title()), ToQString(text), QMessageBox::Ok,
+                    QApplication::activeWindow());
+    box.setObjectName(QStringLiteral("ShowMessage"));
+    box.exec();
 }
 
 TApplication* Application() {

@@ -73,6 +73,9 @@ public:
     int Value() const { return value(); }
     void SetValue(int v) { setValue(v); }
     void SetLimits(int min, int max) { setRange(min, max); }
+    // The text as shown, which may be empty or not yet a number while the user types (Windows-1252).
+    std::string Text() const;
+    void SetText(std::string_view text);
 };
 
 // A panel painted with a vertical gradient in a given number of bands.

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace plat {
 
@@ -57,6 +58,8 @@ private:
 void ScaleBy(QWidget* form, int m, int d);
 
 TApplication* Application();
+// The platform's plain message box: the text, the program's title and one OK button, shown modally.
+void ShowMessage(std::string_view text);
 TScreen* Screen();
 
 // The program's command line: argument 0 is the program itself. Tests stand the program under a chosen

@@ -5,6 +5,7 @@
 
 #include <QTableWidget>
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -44,6 +45,8 @@ public:
     int ColWidths(int col) const { return columnWidth(col); }
     void SetColWidths(int col, int width) { setColumnWidth(col, width); }
     bool EditorMode() const { return state() == QAbstractItemView::EditingState; }
+    // Keeps what is being typed in a cell and closes the cell's editor; nothing when none is open.
+    void EndEdit();
 
     // An empty row at that index (0 to RowCount); the rows from there down move with their texts and objects.
     void InsertRow(int row);
@@ -54,6 +57,22 @@ public:
     void SetCheckBoxColumn(int col, bool on = true);
     bool IsCheckBoxColumn(int col) const;
 
+    // The user may type into the cells below the fixed rows and tick their check boxes; read-only columns
+    // stay as they are. Off by default: the program fills its grids itself.
+    void SetEditing(bool on);
+    bool Editing() const { return editing_; }
+    void SetReadOnlyColumn(int col, bool on = true);
+    // An input mask for what is typed in a column's cells (Qt's mask syntax); a cell left without one
+    // character typed stays empty.
+    void SetEditMask(int col, const QString& mask);
+    QString EditMask(int col) const;
+    // How the texts of a column's cells below the fixed rows are aligned.
+    void SetColAlignment(int col, Qt::Alignment alignment);
+
+    // Called after every click on a cell, and after the user ticks or unticks a box from the keyboard,
+    // with the cell already changed.
+    std::function<void()> OnClick;
+
 private:
     QTableWidgetItem* ItemAt(int col, int row) const;
     QTableWidgetItem* EnsureItem(int col, int row);
@@ -63,6 +82,10 @@ private:
     int fixedCols_ = 0;
     int defaultRowHeight_ = 20;
     std::vector<bool> checkColumns_;
+    std::vector<bool> readOnlyColumns_;
+    std::vector<QString> masks_;
+    std::vector<Qt::Alignment> alignments_;
+    bool editing_ = false;
 };
 
 } // namespace plat
