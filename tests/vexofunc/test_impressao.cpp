@@ -187,20 +187,51 @@ TEST_F(Impressao, ANewObjectChoosesTheDefaultPrinterOnFirstNeed) {
     }
 }
 
-TEST_F(Impressao, WithoutADefaultPrinterEveryNeedSaysSo) {
-    testsupport::WriteFile(ArquivoPerfilImpressora, "[windows]\r\ndevice=NaoExiste,winspool,Ne00:\r\n");
-    TVexoPrinter printer;
-    for (auto call : std::vector<std::function<void()>>{
-             [&] { printer.GetPrinterIndex(); }, [&] { printer.GetPageHeight(); },
-             [&] { printer.GetNumCopies(); }, [&] { printer.BeginDoc(); }}) {
-        try {
-            call();
-            ADD_FAILURE() << "no error";
-        } catch (const EPrinter& e) {
-            EXPECT_EQ(e.Message(), SNoDefaultPrinter);
+// The family ini's [windows] device= line names the default printer; without it the system's default queue
+// (here through LPDEST, which CUPS reads) is taken. A default that is not a queue is an error on every need.
+TEST_F(Impressao, TheDefaultPrinterComesFromTheIniOrTheSystem) {
+    struct Case {
+        std::string ini;
+        const char* lpdest;
+        bool found;
+    };
+    const Case cases[] = {
+        {"[windows]\r\ndevice=" + queue_ + ",cups,\r\n", "NaoExiste", true},
+        {"[windows]\r\ndevice=  " + queue_ + "\r\n", nullptr, true},
+        {"[outra]\r\nx=1\r\n", queue_.c_str(), true},
+        {"[windows]\r\ndevice=NaoExiste,winspool,Ne00:\r\n", queue_.c_str(), false},
+        {"[outra]\r\nx=1\r\n", "NaoExiste", false},
+    };
+    const QByteArray previous = qgetenv("LPDEST");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.ini);
+        testsupport::WriteFile(ArquivoPerfilImpressora, c.ini);
+        if (c.lpdest)
+            qputenv("LPDEST", c.lpdest);
+        else
+            qunsetenv("LPDEST");
+        TVexoPrinter printer;
+        if (c.found) {
+            const TPrinterList& list = printer.GetPrinters();
+            EXPECT_EQ(list.at(printer.GetPrinterIndex()).Device->Device, queue_);
+            continue;
         }
+        for (auto call : std::vector<std::function<void()>>{
+                 [&] { printer.GetPrinterIndex(); }, [&] { printer.GetPageHeight(); },
+                 [&] { printer.GetNumCopies(); }, [&] { printer.BeginDoc(); }}) {
+            try {
+                call();
+                ADD_FAILURE() << "no error";
+            } catch (const EPrinter& e) {
+                EXPECT_EQ(e.Message(), SNoDefaultPrinter);
+            }
+        }
+        EXPECT_FALSE(printer.Printing());
     }
-    EXPECT_FALSE(printer.Printing());
+    if (previous.isNull())
+        qunsetenv("LPDEST");
+    else
+        qputenv("LPDEST", previous);
 }
 
 TEST_F(Impressao, TheDocumentCycleChecksItsState) {
