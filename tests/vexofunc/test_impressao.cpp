@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QImage>
 #include <QPageLayout>
 #include <QPrinter>
 #include <QPrinterInfo>
@@ -100,6 +101,15 @@ std::vector<std::pair<int, std::string>> Jobs(const std::string& queue) {
         out.emplace_back(jobs[i].id, jobs[i].title ? jobs[i].title : "");
     cupsFreeJobs(n, jobs);
     return out;
+}
+
+void ExpectError(const std::string& message, const std::function<void()>& call) {
+    try {
+        call();
+        ADD_FAILURE() << "no error, expected " << message;
+    } catch (const EPrinter& e) {
+        EXPECT_EQ(e.Message(), message);
+    }
 }
 
 class Impressao : public ::testing::Test {
@@ -234,35 +244,54 @@ TEST_F(Impressao, TheDefaultPrinterComesFromTheIniOrTheSystem) {
         qputenv("LPDEST", previous);
 }
 
+TEST_F(Impressao, AQueueThatIsNotThereOrRefusesJobsIsReported) {
+    TVexoPrinter printer;
+    printer.SetPrinter("NaoExiste", "", "LPT9", nullptr);
+    const TPrinterList& list = printer.GetPrinters();
+    EXPECT_EQ(list.at(printer.GetPrinterIndex()).Text, "NaoExiste em LPT9");
+    ExpectError(SInvalidPrinterOp, [&] { printer.GetNumCopies(); });
+    ExpectError(SInvalidPrinter, [&] { printer.GetPageWidth(); });
+    EXPECT_EQ(printer.State(), TPrinterState::psNoHandle);
+
+    // A queue that refuses the job: the document is not reported as printed.
+    printer.SetPrinterIndex(-1);
+    const QString queue = plat::ToQString(queue_);
+    ASSERT_EQ(QProcess::execute(QStringLiteral("cupsreject"), {queue}), 0);
+    printer.Title = "Recusado";
+    printer.BeginDoc();
+    printer.GetCanvas()->TextOut(0, 0, "Recusado");
+    try {
+        printer.EndDoc();
+        ADD_FAILURE() << "no error";
+    } catch (const EPrinter& e) {
+        EXPECT_NE(e.Message().find(queue_), std::string::npos) << e.Message();
+    }
+    QProcess::execute(QStringLiteral("cupsaccept"), {queue});
+    EXPECT_FALSE(printer.Printing());
+    EXPECT_EQ(printer.LastJobId(), 0);
+}
+
 TEST_F(Impressao, TheDocumentCycleChecksItsState) {
     TVexoPrinter printer;
     TPrinterCanvas* canvas = printer.GetCanvas();
     // Measuring needs no document; drawing does.
     EXPECT_GT(canvas->TextWidth("Medida"), 0);
-    auto expectError = [](const std::string& message, const std::function<void()>& call) {
-        try {
-            call();
-            ADD_FAILURE() << "no error, expected " << message;
-        } catch (const EPrinter& e) {
-            EXPECT_EQ(e.Message(), message);
-        }
-    };
-    expectError(SNotPrinting, [&] { canvas->TextOut(0, 0, "x"); });
-    expectError(SNotPrinting, [&] { canvas->FillRect(QRect(0, 0, 5, 5)); });
-    expectError(SNotPrinting, [&] { printer.NewPage(); });
-    expectError(SNotPrinting, [&] { printer.EndDoc(); });
-    expectError(SNotPrinting, [&] { printer.Abort(); });
+    ExpectError(SNotPrinting, [&] { canvas->TextOut(0, 0, "x"); });
+    ExpectError(SNotPrinting, [&] { canvas->FillRect(QRect(0, 0, 5, 5)); });
+    ExpectError(SNotPrinting, [&] { printer.NewPage(); });
+    ExpectError(SNotPrinting, [&] { printer.EndDoc(); });
+    ExpectError(SNotPrinting, [&] { printer.Abort(); });
 
     const std::size_t jobsBefore = Jobs(queue_).size();
     printer.Title = "Abortado";
     printer.BeginDoc();
     EXPECT_TRUE(printer.Printing());
     EXPECT_EQ(printer.PageNumber(), 1);
-    expectError(SPrinting, [&] { printer.BeginDoc(); });
-    expectError(SPrinting, [&] { printer.SetNumCopies(2); });
-    expectError(SPrinting, [&] { printer.SetOrientation(TPrinterOrientation::poLandscape); });
-    expectError(SPrinting, [&] { printer.SetPrinterIndex(0); });
-    expectError(SPrinting, [&] { printer.SetState(TPrinterState::psNoHandle); });
+    ExpectError(SPrinting, [&] { printer.BeginDoc(); });
+    ExpectError(SPrinting, [&] { printer.SetNumCopies(2); });
+    ExpectError(SPrinting, [&] { printer.SetOrientation(TPrinterOrientation::poLandscape); });
+    ExpectError(SPrinting, [&] { printer.SetPrinterIndex(0); });
+    ExpectError(SPrinting, [&] { printer.SetState(TPrinterState::psNoHandle); });
     canvas->TextOut(100, 100, "Nunca impresso");
     printer.NewPage();
     EXPECT_EQ(printer.PageNumber(), 2);
@@ -446,6 +475,31 @@ TEST_F(Impressao, MillimetresAndPixelsAtTheQueuesResolution) {
     EXPECT_EQ(canvas->Font.Height(), -42);
 }
 
+// A canvas on an image of 254 dots per inch: 10 pixels to the millimetre, so halves come out exactly.
+class ImageCanvas : public plat::TCanvas {
+public:
+    ImageCanvas() : image_(10, 10, QImage::Format_RGB32) {
+        image_.setDotsPerMeterX(10000);
+        image_.setDotsPerMeterY(10000);
+        SetHandle(&image_, nullptr);
+    }
+
+private:
+    QImage image_;
+};
+
+TEST(FuncImpressao, ConversionsRoundHalvesToEven) {
+    ImageCanvas canvas;
+    struct Case {
+        float mm;
+        int pixels;
+    };
+    for (const Case& c : {Case{0.25f, 2}, Case{0.75f, 8}, Case{2.5f, 25}, Case{-0.25f, -2}})
+        EXPECT_EQ(MMToPixelX(&canvas, c.mm), c.pixels) << c.mm;
+    for (const auto& [pixels, mm] : {std::pair{25, 2}, {35, 4}, {44, 4}, {46, 5}, {-25, -2}})
+        EXPECT_EQ(PixelToMMY(&canvas, pixels), mm) << pixels;
+}
+
 TEST_F(Impressao, CentringAndLineSplitting) {
     TPrinterCanvas* canvas = VexoPrinter()->GetCanvas();
     const int w = canvas->TextWidth("Centro");
@@ -503,7 +557,7 @@ TEST_F(Impressao, PageLabelTextAndJustifiedParagraphOnPaper) {
     TPrinterCanvas* canvas = printer->GetCanvas();
     const int dpi = canvas->PixelsPerInchX();
     const int left = fCol(20), right = fCol(150);
-    fTexto(20, 10, "Relatorio de teste");
+    fTexto(20, 10, "Relatório de teste"_w);
     const std::string paragraph =
         "Salvora copia os arquivos escolhidos para um arquivo compactado no horario marcado e guarda as "
         "copias anteriores conforme o numero de copias de cada agendamento configurado pelo usuario.";
@@ -520,7 +574,7 @@ TEST_F(Impressao, PageLabelTextAndJustifiedParagraphOnPaper) {
     const QPointF origin = PrintableOrigin();
     auto pt = [&](int px) { return px * 72.0 / dpi; };
 
-    const Word title = pdf.Find(1, QStringLiteral("Relatorio"));
+    const Word title = pdf.Find(1, QStringLiteral("Relat\u00f3rio"));
     EXPECT_NEAR(title.xMin, origin.x() + pt(fCol(20)), 1.0);
 
     // The label ends 10 mm from the right edge of the printable area, on its last line.

@@ -32,6 +32,7 @@ namespace {
 // Not in the list of the printer's own messages: the document could not be started or handed to the queue.
 const std::string SStartDocError = "Não foi possível iniciar o documento na impressora %s."_w;
 const std::string SSpoolError = "A impressora %s não aceitou o documento: %s"_w;
+const std::string SEndDocError = "Não foi possível terminar o documento para a impressora %s."_w;
 const std::string SChannelNotAssigned = "O canal de texto não foi ligado à impressora (AssignPrn)."_w;
 
 std::unique_ptr<TVexoPrinter> g_printer;
@@ -426,7 +427,7 @@ void TVexoPrinter::FinishDocument() {
     RefreshCanvas();
     const std::unique_ptr<QTemporaryFile> file = std::move(document_);
     if (!send) return;
-    if (!drawn) throw EPrinter(Format2(SStartDocError, contextQueue_));
+    if (!drawn) throw EPrinter(Format2(SEndDocError, contextQueue_));
     spooler::JobOptions options;
     if (contextMode_.dmFields & DM_COPIES) options.Copies = std::max<int>(1, contextMode_.dmCopies);
     options.Collate = !(contextMode_.dmFields & DM_COLLATE) || contextMode_.dmCollate != 0;
