@@ -4,6 +4,7 @@
 #include "platform/Cp1252.h"
 #include "PPrinters/PPrinters.h"
 #include "TestSupport.h"
+#include "VexoFunc.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -473,6 +474,21 @@ TEST_F(Impressao, MillimetresAndPixelsAtTheQueuesResolution) {
     EXPECT_EQ(canvas->Font.PixelsPerInch, 300);
     EXPECT_EQ(canvas->Font.Size(), 10);
     EXPECT_EQ(canvas->Font.Height(), -42);
+}
+
+TEST(PPrinters, TheSharedPrinterCanBeReplacedAndTheUnitFreesIt) {
+    auto mine = std::make_unique<TVexoPrinter>();
+    TVexoPrinter* raw = mine.get();
+    std::unique_ptr<TVexoPrinter> previous(SetPrinter(mine.release()));
+    EXPECT_EQ(VexoPrinter(), raw);
+    std::unique_ptr<TVexoPrinter> back(SetPrinter(previous.release()));
+    EXPECT_EQ(back.get(), raw);
+
+    SetPrinter(back.release());
+    VexoFunc::PPrinters_Initialization();
+    VexoFunc::PPrinters_Finalization();
+    // The tear-down freed the shared object: nothing is left to hand back.
+    EXPECT_EQ(SetPrinter(nullptr), nullptr);
 }
 
 // A canvas on an image of 254 dots per inch: 10 pixels to the millimetre, so halves come out exactly.
