@@ -12,6 +12,9 @@ packages=(
   # test and benchmark
   googletest libgtest-dev libbenchmark-dev clang-format python3
   xvfb xauth trayer xdotool x11-utils unzip p7zip-full zip hyperfine time
+  # printing: the CUPS client library, and for the tests a real CUPS server, the PDF queue backend and the
+  # PDF readers
+  cups printer-driver-cups-pdf poppler-utils libcups2-dev
 )
 
 missing=()

@@ -1,5 +1,7 @@
 #include "VexoFunc.h"
 
+#include "PPrinters/PPrinters.h"
+
 #include <array>
 #include <mutex>
 
@@ -21,8 +23,12 @@ enum class Indice : std::size_t {
         Quantas
 };
 
+// What a unit does on its first set-up and last tear-down; none unless given below.
+template <Indice> constexpr UnitWork kWork{};
+template <> constexpr UnitWork kWork<Indice::PPrinters>{nullptr, &PPrinters_LiberaImpressora};
+
 std::array<UnitState, std::size_t(Indice::Quantas)> g_units = {{
-#define VEXOFUNC_ESTADO(Unit) {#Unit, 0, {}},
+#define VEXOFUNC_ESTADO(Unit) {#Unit, 0, kWork<Indice::Unit>},
     VEXOFUNC_UNITS(VEXOFUNC_ESTADO)
 #undef VEXOFUNC_ESTADO
 }};
