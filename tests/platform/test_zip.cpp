@@ -16,6 +16,7 @@
 #include <csignal>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace plat;
@@ -234,4 +235,48 @@ TEST_F(Zip, LinkedFoldersAreTakenAndLinksUpTheTreeEnd) {
     EXPECT_NE(std::find(files.begin(), files.end(), "C:\\l\\atalho\\b.txt"), files.end());
     EXPECT_NE(std::find(files.begin(), files.end(), "C:\\l\\a.txt"), files.end());
     EXPECT_LE(files.size(), 4u); // the way up is followed once, not for ever
+}
+
+TEST_F(Zip, NamesThatDifferOnlyInCaseAreTwoFiles) {
+    WriteFile("C:\\g\\Gemeo.txt", "maiúscula"_w);
+    QFile lower(prefix.Host("g/gemeo.txt")); // by its host name: a Windows-form path finds "Gemeo.txt"
+    ASSERT_TRUE(lower.open(QIODevice::WriteOnly));
+    lower.write("minuscula");
+    lower.close();
+    TZipMaster zip;
+    zip.FSpecArgs.Add("C:\\g\\*.*");
+    zip.FSpecArgs.Add("C:\\g\\Gemeo.txt"); // the same host path again: taken once
+    zip.ZipFileName = "C:\\saida\\g.zip";
+    testsupport::MakeDirs("C:\\saida");
+    ASSERT_EQ(zip.Add(), zeOk);
+    EXPECT_EQ(zip.SuccessCnt, 2);
+    EXPECT_TRUE(zip.LeftOut.empty());
+    QStringList names = testsupport::UnzipNames(prefix.Host("saida/g.zip"));
+    names.sort();
+    EXPECT_EQ(names, (QStringList{QStringLiteral("g/Gemeo.txt"), QStringLiteral("g/gemeo.txt")}));
+    testsupport::ExpectReadersAgree(prefix.Host("saida/g.zip"));
+}
+
+// Run by a user who may not read one sub-folder (root reads everything, so the check drops its rights).
+TEST_F(Zip, FoldersThatCannotBeListedAreNamed) {
+    WriteFile("C:\\u\\a.txt", "a");
+    WriteFile("C:\\u\\fechada\\b.txt", "b");
+    WriteFile("C:\\u\\aberta\\c.txt", "c");
+    ASSERT_EQ(chmod(QFile::encodeName(prefix.Host("u/fechada")).constData(), 0), 0);
+    const int rc = testsupport::RunUnprivileged(prefix, [&] {
+        TZipMaster zip;
+        zip.FSpecArgs.Add("C:\\u");
+        zip.FSpecArgs.Add("C:\\sumida\\*.txt"); // a folder that is not there
+        const std::vector<std::string> files = zip.CollectFiles();
+        bool ok = files == std::vector<std::string>{"C:\\u\\a.txt", "C:\\u\\aberta\\c.txt"} ||
+                  files == std::vector<std::string>{"C:\\u\\aberta\\c.txt", "C:\\u\\a.txt"};
+        ok = ok && zip.LeftOut.size() == 2 && zip.LeftOut[0].FileName == "C:\\u\\fechada" &&
+             zip.LeftOut[0].Reason.find("pasta") != std::string::npos &&
+             zip.LeftOut[1].FileName == "C:\\sumida";
+        for (const TZipProblem& p : zip.LeftOut)
+            std::fprintf(stderr, "fora: %s (%s)\n", p.FileName.c_str(), p.Reason.c_str());
+        return ok;
+    });
+    chmod(QFile::encodeName(prefix.Host("u/fechada")).constData(), 0755);
+    EXPECT_EQ(rc, 0);
 }

@@ -251,16 +251,31 @@ std::vector<std::string> TZipMaster::CollectFiles() {
     };
     auto take = [&](const std::string& full) {
         if (excluded(full)) return;
-        if (seen.insert(AnsiUpperCase(full)).second) files.push_back(full);
+        // One file only when the host paths are one: names that differ in case are different files here.
+        if (seen.insert(HostPath(full)).second) files.push_back(full);
+    };
+    // A folder that cannot be listed, or whose listing stops half-way, would leave its files out unseen.
+    auto listed = [&](const std::string& folder, const std::string& mask, std::uint32_t attrs,
+                      std::vector<TSearchRec>& found) {
+        found = FindFiles(folder + mask, attrs);
+        const int code = LastOSError();
+        if (code == 0 || (code == ENOENT && (folder.empty() || DirectoryExists(folder)))) return true;
+        TZipProblem p{ExcludeTrailingPathDelimiter(folder), "a pasta não pôde ser lida: "_w + Reason(code)};
+        LeftOut.push_back(p);
+        if (OnMessage) OnMessage(p);
+        return false;
     };
     std::function<void(const std::string&, const std::string&, bool)> walk =
         [&](const std::string& folder, const std::string& mask, bool recurse) {
             const QString canonical = QFileInfo(HostQPath(folder)).canonicalFilePath();
             if (!canonical.isEmpty() && !ancestors.insert(canonical).second) return;
-            for (const TSearchRec& r : FindFiles(folder + mask, fileAttrs))
+            std::vector<TSearchRec> found;
+            const bool whole = listed(folder, mask, fileAttrs, found);
+            for (const TSearchRec& r : found)
                 if (!(r.Attr & faDirectory)) take(folder + r.Name);
-            if (recurse) {
-                for (const TSearchRec& r : FindFiles(folder + "*", dirAttrs)) {
+            if (whole && recurse) {
+                listed(folder, "*", dirAttrs, found);
+                for (const TSearchRec& r : found) {
                     if (!(r.Attr & faDirectory) || r.Name == "." || r.Name == "..") continue;
                     walk(folder + r.Name + "\\", mask, true);
                 }
