@@ -106,7 +106,11 @@ TResultadoBackup fExecutaBackup(const std::string& nome, const TContextoBackup& 
         resultado.Desfecho = TDesfecho::Feito;
         resultado.LeftOut = zip.LeftOut;
         resultado.Changed = zip.Changed;
-        const plat::TDateTime momento = plat::Now();
+        // The moment the schedule was queued, not the end of the run: the due rule adds the interval to it,
+        // and a run that ends past its minute must not make the same minute of the next day not yet due.
+        const std::string enfileirado = ctx.Tabelas.Enfileirado ? ctx.Tabelas.Enfileirado->Values(nome) : "";
+        plat::TDateTime momento = plat::Now();
+        if (!enfileirado.empty()) plat::TryStrToDateTime(enfileirado, momento);
         ctx.Tabelas.UltimoBackup->SetValue(nome, plat::FormatDateTime("dd/mm/yyyy hh:mm", momento));
         // The one line is rewritten in the file as it is now: the schedule may have been saved in the editor
         // while the archive was written, and that save must not be undone.

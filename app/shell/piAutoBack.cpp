@@ -340,6 +340,7 @@ void TfrmAutoBack::fInicia() {
     ListaInforma = std::make_unique<plat::TStringList>();
     ListaUltimoBackup = std::make_unique<plat::TStringList>();
     ListaIntervalo = std::make_unique<plat::TStringList>();
+    ListaEnfileirado = std::make_unique<plat::TStringList>();
     fProgramaBack();
     fLimpaStringGrid(SGEmpresas, 0, SGEmpresas->FixedRows());
     move(PosicaoInicial(plat::Screen()->Width(), plat::Screen()->Height(), width(), height()));
@@ -433,8 +434,8 @@ void TfrmAutoBack::fIconeBandeja(plat::TMessage& msg) {
 }
 
 TTabelasAgenda TfrmAutoBack::Tabelas() {
-    return TTabelasAgenda{ListaHorarios, ListaConfirma.get(), ListaInforma.get(), ListaUltimoBackup.get(),
-                          ListaIntervalo.get()};
+    return TTabelasAgenda{ListaHorarios,           ListaConfirma.get(),  ListaInforma.get(),
+                          ListaUltimoBackup.get(), ListaIntervalo.get(), ListaEnfileirado.get()};
 }
 
 void TfrmAutoBack::fProgramaBack() {
@@ -473,7 +474,9 @@ void TfrmAutoBack::tbCompactarClick() {
             tiAviso, {"&OK"}, 1);
         return;
     }
-    if (FilaBackup->IndexOf(nome + ".VKS") < 0) FilaBackup->Add(nome + ".VKS");
+    if (FilaBackup->IndexOf(nome + ".VKS") >= 0) return;
+    FilaBackup->Add(nome + ".VKS");
+    ListaEnfileirado->SetValue(nome + ".VKS", plat::FormatDateTime("dd/mm/yyyy hh:mm", plat::Now()));
 }
 
 void TfrmAutoBack::Progresso1Click() {

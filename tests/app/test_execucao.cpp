@@ -100,7 +100,7 @@ protected:
         testsupport::WriteFile("C:\\Docs\\Sub\\nota.txt", "nota");
         testsupport::MakeDirs("C:\\Bkp");
     }
-    TTabelasAgenda T() { return {&horarios, &confirma, &informa, &ultimo, &intervalo}; }
+    TTabelasAgenda T() { return {&horarios, &confirma, &informa, &ultimo, &intervalo, &enfileirado}; }
     std::string File(const std::string& name) { return pasta + "\\" + name; }
     std::string Schedule(const std::string& name, bool confirm, bool report, const std::string& files,
                          const std::string& dest = "C:\\Bkp", int copies = 3) {
@@ -108,8 +108,8 @@ protected:
     }
     void Load() { ASSERT_TRUE(MontaTabela(pasta, T()).empty()); }
     // One tick of the timer at that time; the run it starts, if any, is noted.
-    void TickAt(int h, int m, int s) {
-        clock->Set(At(2024, 3, 1, h, m, s));
+    void TickAt(int h, int m, int s, int day = 1) {
+        clock->Set(At(2024, 3, day, h, m, s));
         const std::string erro =
             fTiqueAgenda(T(), relogio, Now(), fila, emExecucao, [&](const std::string& n) {
                 resultados.push_back(fExecutaBackup(n, TContextoBackup{pasta, T()}, io));
@@ -119,7 +119,7 @@ protected:
     testsupport::TempPrefix prefix;
     std::unique_ptr<testsupport::FixedClock> clock;
     const std::string pasta = "C:\\vxAtlas\\Usuarios\\MARIA";
-    TStringList horarios, confirma, informa, ultimo, intervalo, fila;
+    TStringList horarios, confirma, informa, ultimo, intervalo, enfileirado, fila;
     TRelogioAgenda relogio;
     bool emExecucao = false;
     Roteiro io;
@@ -387,4 +387,34 @@ TEST_F(Run, ProgressBarArithmetic) {
     p.bbMinimizar->click(); // only hides; the run goes on
     EXPECT_FALSE(p.isVisible());
     EXPECT_EQ(p.Tag, 0);
+}
+
+// A daily 08:00 schedule whose runs take 90 seconds runs every day: the run records the minute it was queued
+// for, not the moment it ended.
+TEST_F(Execucao, ADailyScheduleWhoseRunsOverrunItsMinuteRunsEveryDay) {
+    Schedule("Diario.VKS", false, false, "C:\\Docs\\*.*\r\n", "C:\\Bkp", 1);
+    Load();
+    struct Demorado : Roteiro {
+        testsupport::FixedClock* clock = nullptr;
+        void InicioCompactacao(const std::string& base) override {
+            Roteiro::InicioCompactacao(base);
+            clock->Advance(90);
+        }
+    } demorado;
+    demorado.clock = clock.get();
+    for (int day = 2; day <= 6; ++day) {
+        clock->Set(At(2024, 3, day, 7, 59, 59));
+        relogio.MinutosDoTique(Now());
+        clock->Set(At(2024, 3, day, 8, 0, 0));
+        fTiqueAgenda(T(), relogio, Now(), fila, emExecucao, [&](const std::string& n) {
+            resultados.push_back(fExecutaBackup(n, TContextoBackup{pasta, T()}, demorado));
+        });
+        ASSERT_EQ(resultados.size(), std::size_t(day - 1)) << "dia " << day;
+        EXPECT_EQ(resultados.back().Desfecho, TDesfecho::Feito);
+        char esperado[20];
+        std::snprintf(esperado, sizeof esperado, "%02d/03/2024 08:00", day);
+        EXPECT_EQ(ultimo.Values("Diario.VKS"), esperado);
+        EXPECT_NE(testsupport::ReadFile(File("Diario.VKS")).find(std::string("Dt. Backup:") + esperado),
+                  std::string::npos);
+    }
 }
