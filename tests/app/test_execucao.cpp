@@ -2,6 +2,7 @@
 // window's path with the real windows under the offscreen platform, its dialogs answered as a user would.
 #include "Dialogs.h"
 #include "FuncInicial/FuncInicial.h"
+#include "pDialogo/pDialogo.h"
 #include "platform/Cp1252.h"
 #include "platform/Paths.h"
 #include "run/Execucao.h"
@@ -15,6 +16,7 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QEvent>
 #include <QFile>
 #include <QLabel>
 #include <QProgressBar>
@@ -42,6 +44,31 @@ void Answer(std::vector<Seen>& seen, int button, std::function<void()> before = 
         w->findChild<QAbstractButton*>(QStringLiteral("B%1").arg(button))->click();
     });
 }
+
+// The run's messages are left on screen without waiting: the ones showing now, with their texts.
+std::vector<TfrmDlg*> MessagesOnScreen() {
+    std::vector<TfrmDlg*> found;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* d = dynamic_cast<TfrmDlg*>(w); d && d->isVisible() && !d->isModal()) found.push_back(d);
+    return found;
+}
+
+// Calls `action` as each message window is shown, at that moment (the run goes on right after showing it).
+class OnShow : public QObject {
+public:
+    explicit OnShow(std::function<void(TfrmDlg*)> action) : action_(std::move(action)) {
+        qApp->installEventFilter(this);
+    }
+    ~OnShow() override { qApp->removeEventFilter(this); }
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (e->type() == QEvent::Show)
+            if (auto* d = dynamic_cast<TfrmDlg*>(o)) action_(d);
+        return false;
+    }
+
+private:
+    std::function<void(TfrmDlg*)> action_;
+};
 
 // A generic schedule due at 08:00 with the given options, written to `path`; returns its bytes.
 std::string WriteSchedule(const std::string& path, const std::string& name, bool confirm, bool report,
@@ -188,12 +215,17 @@ TEST_F(Run, DueScheduleAsksRunsAndReports) {
         w->tbCompactar->click();
         w->tbCompactar->click();
         w->Timer1Timer();
-        Answer(seen, 1, [&] {
-            hiddenAtReport = frmZipProgress && !frmZipProgress->isVisible();
-            progressItemOn = w->Progresso1->isEnabled();
-        });
+    });
+    OnShow report([&](TfrmDlg*) {
+        hiddenAtReport = frmZipProgress && !frmZipProgress->isVisible();
+        progressItemOn = w->Progresso1->isEnabled();
     });
     TickAt(8, 0, 0);
+    // The report stays on screen, unanswered, after the run has ended.
+    const std::vector<TfrmDlg*> messages = MessagesOnScreen();
+    ASSERT_EQ(messages.size(), 1u);
+    seen.push_back({messages[0]->windowTitle(), messages[0]->LbMsg->text()});
+    messages[0]->B[0]->click();
     ASSERT_EQ(seen.size(), 2u);
     EXPECT_EQ(seen[0].title, QString::fromUtf16(u"Confirmação"));
     EXPECT_EQ(seen[0].text, QString::fromUtf16(u"Confirma a execução do backup ?"));
@@ -417,4 +449,36 @@ TEST_F(Execucao, ADailyScheduleWhoseRunsOverrunItsMinuteRunsEveryDay) {
         EXPECT_NE(testsupport::ReadFile(File("Diario.VKS")).find(std::string("Dt. Backup:") + esperado),
                   std::string::npos);
     }
+}
+
+// An error that nobody answers does not hold the queue: the run's outcome is recorded, the message stays on
+// screen, and the next schedule due at the same time runs.
+TEST_F(Run, AnUnansweredMessageDoesNotHoldTheQueue) {
+    Schedule("Alfa.VKS", false, false, "C:\\Docs\\*.*\r\n", "C:\\NaoExiste");
+    Schedule("Beta.VKS", false, false, "C:\\Docs\\*.*\r\n");
+    w->fProgramaBack();
+    // Were the error modal, the tick would sit in it: a watchdog then answers it so that the test ends, and
+    // notes that it had to.
+    bool heldInModal = false;
+    QTimer watchdog;
+    watchdog.setSingleShot(true);
+    QObject::connect(&watchdog, &QTimer::timeout, [&] {
+        if (auto* d = dynamic_cast<TfrmDlg*>(QApplication::activeModalWidget())) {
+            heldInModal = true;
+            d->B[0]->click();
+        }
+    });
+    watchdog.start(3000);
+    TickAt(7, 59, 59);
+    TickAt(8, 0, 0);
+    TickAt(8, 0, 1);
+    watchdog.stop();
+    EXPECT_FALSE(heldInModal);
+    EXPECT_TRUE(QFile::exists(HostQPath("C:\\Bkp\\Beta.ZIP")));
+    EXPECT_EQ(FilaBackup->Count(), 0);
+    const std::vector<TfrmDlg*> messages = MessagesOnScreen();
+    ASSERT_EQ(messages.size(), 1u); // still waiting for its click
+    EXPECT_EQ(messages[0]->windowTitle(), QStringLiteral("Erro!!"));
+    messages[0]->B[0]->click();
+    EXPECT_TRUE(testsupport::WaitFor([] { return MessagesOnScreen().empty(); }));
 }
