@@ -7,6 +7,7 @@
 #include "platform/Paths.h"
 #include "run/Execucao.h"
 #include "run/pZipProgress.h"
+#include "run/Rodizio.h"
 #include "shell/Ambiente.h"
 #include "shell/InstanciaUnica.h"
 #include "shell/piAutoBack.h"
@@ -16,16 +17,22 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QDir>
 #include <QEvent>
 #include <QFile>
 #include <QLabel>
+#include <QLockFile>
 #include <QProgressBar>
 #include <QRandomGenerator>
 #include <QTimer>
 #include <QToolButton>
 
+#include <csignal>
 #include <gtest/gtest.h>
 #include <memory>
+#include <set>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace plat;
 using testsupport::At;
@@ -481,4 +488,97 @@ TEST_F(Run, AnUnansweredMessageDoesNotHoldTheQueue) {
     EXPECT_EQ(messages[0]->windowTitle(), QStringLiteral("Erro!!"));
     messages[0]->B[0]->click();
     EXPECT_TRUE(testsupport::WaitFor([] { return MessagesOnScreen().empty(); }));
+}
+
+// Killed at every rename of the rotation, and once the new archive has its name: at that instant each copy
+// is still under some name, and the next run finishes the interrupted one and makes its own, pushing no good
+// copy out.
+TEST_F(Execucao, AKillAtEveryRenameLosesNoCopy) {
+    Schedule("Diario.VKS", false, false, "C:\\Docs\\*.*\r\n", "C:\\Bkp", 4);
+    Load();
+    const QString bkp = HostQPath("C:\\Bkp");
+    const std::vector<std::string> antigos = {"atual", "um", "dois", "tres"};
+    auto conteudos = [&] {
+        std::multiset<std::string> c;
+        for (const QString& n : QDir(bkp).entryList(QDir::Files))
+            c.insert(testsupport::ReadFile("C:\\Bkp\\" + n.toStdString()));
+        return c;
+    };
+    int passo = 0;
+    for (;; ++passo) {
+        QDir(bkp).removeRecursively();
+        testsupport::MakeDirs("C:\\Bkp");
+        testsupport::WriteFile("C:\\Bkp\\Diario.ZIP", "atual");
+        testsupport::WriteFile("C:\\Bkp\\Diario.01.ZIP", "um");
+        testsupport::WriteFile("C:\\Bkp\\Diario.02.ZIP", "dois");
+        testsupport::WriteFile("C:\\Bkp\\Diario.03.ZIP", "tres");
+        std::fflush(nullptr);
+        const pid_t filho = fork();
+        if (filho == 0) {
+            GanchoPassoRodizio = [passo](int p) {
+                if (p == passo) raise(SIGKILL);
+            };
+            Roteiro calado;
+            fExecutaBackup("Diario.VKS", TContextoBackup{pasta, T()}, calado);
+            _exit(0);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(filho, &status, 0), filho);
+        if (WIFEXITED(status)) break; // past the last step: the run ended by itself
+        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << passo;
+        const std::multiset<std::string> agora = conteudos();
+        for (const std::string& c : antigos)
+            EXPECT_EQ(agora.count(c), 1u) << "passo " << passo << ": \"" << c << "\" sem nome";
+
+        fExecutaBackup("Diario.VKS", TContextoBackup{pasta, T()}, io); // the next run
+        EXPECT_TRUE(testsupport::UnzipTest(HostQPath("C:\\Bkp\\Diario.ZIP")).ok) << passo;
+        EXPECT_TRUE(testsupport::UnzipTest(HostQPath("C:\\Bkp\\Diario.01.ZIP")).ok)
+            << passo; // the killed run's
+        EXPECT_EQ(testsupport::ReadFile("C:\\Bkp\\Diario.02.ZIP"), "atual") << passo;
+        EXPECT_EQ(testsupport::ReadFile("C:\\Bkp\\Diario.03.ZIP"), "um") << passo;
+        EXPECT_EQ(QDir(bkp).entryList(QDir::Files).size(), 4)
+            << passo << " " << QDir(bkp).entryList(QDir::Files).join(u' ').toStdString();
+    }
+    // Five renames (the oldest copy aside, two copies up, the current archive to 01, the new one to its name)
+    // and the clean-up after them.
+    EXPECT_EQ(passo, 6);
+}
+
+// A run holds a lock on its archive: while another process holds it the schedule is not run; a temporary
+// file of a run that has ended is removed, and a complete one whose final name is missing is put in place.
+TEST_F(Execucao, ARunHoldsItsArchiveAndCleansOnlyWhatEndedRunsLeft) {
+    Schedule("Diario.VKS", false, false, "C:\\Docs\\*.*\r\n", "C:\\Bkp", 2);
+    Load();
+    testsupport::WriteFile("C:\\Bkp\\Diario.ZIP.4242-1.parcial", "cortado");
+    QLockFile outro(HostQPath("C:\\Bkp\\Diario.ZIP.trava"));
+    ASSERT_TRUE(outro.tryLock(0));
+    TResultadoBackup r = fExecutaBackup("Diario.VKS", TContextoBackup{pasta, T()}, io);
+    EXPECT_EQ(r.Desfecho, TDesfecho::Falhou);
+    EXPECT_NE(r.Motivo.find("outro processo"), std::string::npos) << r.Motivo;
+    EXPECT_EQ(testsupport::ReadFile("C:\\Bkp\\Diario.ZIP.4242-1.parcial"), "cortado"); // its writer may live
+    EXPECT_FALSE(QFile::exists(HostQPath("C:\\Bkp\\Diario.ZIP")));
+    outro.unlock();
+
+    r = fExecutaBackup("Diario.VKS", TContextoBackup{pasta, T()}, io);
+    EXPECT_EQ(r.Desfecho, TDesfecho::Feito);
+    EXPECT_EQ(QDir(HostQPath("C:\\Bkp")).entryList(QDir::Files), QStringList{QStringLiteral("Diario.ZIP")});
+
+    // A complete archive left under a temporary name with no final name (killed before its last rename).
+    ASSERT_TRUE(
+        QFile::rename(HostQPath("C:\\Bkp\\Diario.ZIP"), HostQPath("C:\\Bkp\\Diario.ZIP.4242-2.parcial")));
+    fRecuperaRodizio(LeAgendamento(File("Diario.VKS")));
+    EXPECT_TRUE(testsupport::UnzipTest(HostQPath("C:\\Bkp\\Diario.ZIP")).ok);
+    EXPECT_FALSE(QFile::exists(HostQPath("C:\\Bkp\\Diario.ZIP.4242-2.parcial")));
+}
+
+// The rotation lists the folder once: a count of two thousand million costs what the copies that exist cost.
+TEST_F(Execucao, AHugeCountRotatesOnlyTheCopiesThatExist) {
+    Schedule("Diario.VKS", false, false, "C:\\Docs\\*.*\r\n", "C:\\Bkp", 2147483647);
+    Load();
+    testsupport::WriteFile("C:\\Bkp\\Diario.ZIP", "atual");
+    testsupport::WriteFile("C:\\Bkp\\Diario.01.ZIP", "um");
+    // Probing every number took hours here: the suite's time-out ends such a run.
+    EXPECT_EQ(fExecutaBackup("Diario.VKS", TContextoBackup{pasta, T()}, io).Desfecho, TDesfecho::Feito);
+    EXPECT_EQ(testsupport::ReadFile("C:\\Bkp\\Diario.01.ZIP"), "atual");
+    EXPECT_EQ(testsupport::ReadFile("C:\\Bkp\\Diario.02.ZIP"), "um");
 }

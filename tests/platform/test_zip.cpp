@@ -3,6 +3,7 @@
 #include "platform/Cp1252.h"
 #include "platform/FileSystem.h"
 #include "platform/Paths.h"
+#include "platform/zip/ZipCheck.h"
 #include "platform/zip/ZipMaster.h"
 #include "TestSupport.h"
 #include "ZipReaders.h"
@@ -174,7 +175,8 @@ TEST_F(Zip, FailuresLeaveNoArchiveAndTouchNoOldOne) {
     nothing.ZipFileName = "C:\\f\\saida.zip";
     EXPECT_EQ(nothing.Add(), zeNothingToDo);
     EXPECT_FALSE(nothing.ErrMessage.empty());
-    EXPECT_FALSE(QFile::exists(prefix.Host("f/saida.zip.parcial"))); // the stale temporary is gone
+    // Another run's temporary file is not the component's to remove (its owner decides, under its lock).
+    EXPECT_EQ(testsupport::ReadFile("C:\\f\\saida.zip.parcial"), "resto de uma execução interrompida");
 
     TZipMaster cancel;
     cancel.FSpecArgs.Add("C:\\f\\dados.bin");
@@ -206,8 +208,10 @@ TEST_F(Zip, FailuresLeaveNoArchiveAndTouchNoOldOne) {
     exists.ZipFileName = "C:\\f\\saida.zip";
     EXPECT_EQ(exists.Add(), zeRename);
 
-    for (const char* leftover : {"f/saida.zip.parcial"})
-        EXPECT_FALSE(QFile::exists(prefix.Host(leftover)));
+    // None of these runs left a temporary file of its own.
+    EXPECT_EQ(QDir(prefix.Host("f")).entryList({QStringLiteral("*.parcial")}, QDir::Files),
+              QStringList{QStringLiteral("saida.zip.parcial")});
+    EXPECT_FALSE(QFile::exists(HostQPath(exists.TemporaryFile)));
     EXPECT_EQ(testsupport::ReadFile("C:\\f\\saida.zip"), "arquivo anterior");
 
     TZipMaster replace;
@@ -216,7 +220,7 @@ TEST_F(Zip, FailuresLeaveNoArchiveAndTouchNoOldOne) {
     replace.ReplaceExisting = true;
     bool rotated = false;
     replace.BeforeRename = [&] {
-        rotated = QFile::exists(prefix.Host("f/saida.zip.parcial")); // complete, not yet renamed
+        rotated = QFile::exists(HostQPath(replace.TemporaryFile)); // complete, not yet renamed
         return true;
     };
     EXPECT_EQ(replace.Add(), zeOk);
@@ -279,4 +283,27 @@ TEST_F(Zip, FoldersThatCannotBeListedAreNamed) {
     });
     chmod(QFile::encodeName(prefix.Host("u/fechada")).constData(), 0755);
     EXPECT_EQ(rc, 0);
+}
+
+// Two archives written at once beside one final name never share a temporary file, and the checker tells a
+// whole archive from a cut one.
+TEST_F(Zip, TemporaryNamesAreUniqueAndCompletenessIsChecked) {
+    EXPECT_NE(TZipMaster::TemporaryName("C:\\f\\a.zip"), TZipMaster::TemporaryName("C:\\f\\a.zip"));
+    WriteFile("C:\\f\\dados.bin", Random(200000, 5));
+    WriteFile("C:\\f\\texto.txt", Text(300000));
+    TZipMaster zip;
+    zip.FSpecArgs.Add("C:\\f\\*.*");
+    zip.ZipFileName = "C:\\f\\saida.zip";
+    ASSERT_EQ(zip.Add(), zeOk);
+    EXPECT_TRUE(ZipIsComplete("C:\\f\\saida.zip"));
+    const QByteArray whole = HostBytes(prefix.Host("f/saida.zip"));
+    for (qsizetype cut : {whole.size() - 1, whole.size() / 2, qsizetype(30)}) {
+        WriteFile("C:\\f\\cortado.zip", whole.left(cut).toStdString());
+        EXPECT_FALSE(ZipIsComplete("C:\\f\\cortado.zip")) << cut;
+    }
+    QByteArray flipped = whole;
+    flipped[100] = char(flipped[100] ^ 0x55); // inside the first entry's data
+    WriteFile("C:\\f\\trocado.zip", flipped.toStdString());
+    EXPECT_FALSE(ZipIsComplete("C:\\f\\trocado.zip"));
+    EXPECT_FALSE(ZipIsComplete("C:\\f\\naoexiste.zip"));
 }

@@ -9,10 +9,12 @@
 #include "platform/Paths.h"
 #include "platform/SysUtils.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
 
+#include <atomic>
 #include <cerrno>
 #include <set>
 #include <zlib.h>
@@ -217,7 +219,10 @@ TZipMaster::~TZipMaster() {
 }
 
 std::string TZipMaster::TemporaryName(const std::string& zipFileName) {
-    return zipFileName + ".parcial";
+    // Unique to the run, so that two writers of one archive never write, or remove, each other's file.
+    static std::atomic<unsigned> serial{0};
+    return zipFileName + "." + std::to_string(QCoreApplication::applicationPid()) + "-" +
+           std::to_string(++serial) + ".parcial";
 }
 
 bool TZipMaster::NeedsZip64(std::uint64_t size, bool stored) {
@@ -329,9 +334,7 @@ int TZipMaster::Add() {
     };
 
     if (Trim(ZipFileName).empty()) return fail(zeNoName, "Nenhum nome de arquivo compactado foi indicado"_w);
-    const std::string temporary = TemporaryName(ZipFileName);
-    // A temporary archive left by an interrupted earlier run is of no use to anyone.
-    DeleteFile(temporary);
+    const std::string temporary = TemporaryFile = TemporaryName(ZipFileName);
 
     const std::vector<std::string> files = CollectFiles();
     if (files.empty()) return fail(zeNothingToDo, "Nenhum arquivo foi encontrado para compactar"_w);
