@@ -174,6 +174,19 @@ void fRecuperaRodizio(const TAgendamento& ag) {
     }
 }
 
+void fRecuperaAgendamentos(const std::string& pastaAgendamentos) {
+    for (const plat::TSearchRec& r : plat::FindFiles(pastaAgendamentos + "\\*.VKS", plat::faArchive)) {
+        try {
+            const TAgendamento ag = LeAgendamento(pastaAgendamentos + "\\" + r.Name);
+            if (ag.Destino.empty()) continue;
+            TTravaArquivo trava;
+            if (trava.Adquirir(ag.Destino)) fRecuperaRodizio(ag);
+        } catch (const plat::Exception&) {
+            // a schedule that cannot be read is named when the table is built
+        }
+    }
+}
+
 bool TTravaArquivo::Adquirir(const std::string& arquivo) {
     auto lock = std::make_unique<QLockFile>(plat::HostQPath(arquivo + ".trava"));
     lock->setStaleLockTime(0); // taken over only when its process has died, never by age

@@ -34,6 +34,10 @@ void fConcluiRodizio(const TAgendamento& ag);
 // removes the other temporary archives of earlier runs. Never touches a numbered copy otherwise.
 void fRecuperaRodizio(const TAgendamento& ag);
 
+// At start-up: the same for the archive of every schedule of the folder whose lock is free (a schedule whose
+// archive another process is writing is left to that process). Schedules that cannot be read are skipped.
+void fRecuperaAgendamentos(const std::string& pastaAgendamentos);
+
 // Fault injection for tests: called before each rename of the rotation with its step (0 first), and with the
 // step after the last once the new archive has its final name, before the clean-up.
 extern std::function<void(int)> GanchoPassoRodizio;

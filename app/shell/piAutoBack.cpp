@@ -6,6 +6,7 @@
 #include "platform/Paths.h"
 #include "platform/SysUtils.h"
 #include "run/pZipProgress.h"
+#include "run/Rodizio.h"
 #include "shell/Ambiente.h"
 #include "shell/Imagens.h"
 #include "shell/InstanciaUnica.h"
@@ -341,6 +342,8 @@ void TfrmAutoBack::fInicia() {
     ListaUltimoBackup = std::make_unique<plat::TStringList>();
     ListaIntervalo = std::make_unique<plat::TStringList>();
     ListaEnfileirado = std::make_unique<plat::TStringList>();
+    // A backup that a crash interrupted is finished (or undone) now, not only at its schedule's next run.
+    fRecuperaAgendamentos(PastaAgendamentos);
     fProgramaBack();
     fLimpaStringGrid(SGEmpresas, 0, SGEmpresas->FixedRows());
     move(PosicaoInicial(plat::Screen()->Width(), plat::Screen()->Height(), width(), height()));

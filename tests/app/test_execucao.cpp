@@ -530,6 +530,7 @@ TEST_F(Execucao, AKillAtEveryRenameLosesNoCopy) {
         for (const std::string& c : antigos)
             EXPECT_EQ(agora.count(c), 1u) << "passo " << passo << ": \"" << c << "\" sem nome";
 
+        if (passo % 2) fRecuperaAgendamentos(pasta);                   // the next start, before that next run
         fExecutaBackup("Diario.VKS", TContextoBackup{pasta, T()}, io); // the next run
         EXPECT_TRUE(testsupport::UnzipTest(HostQPath("C:\\Bkp\\Diario.ZIP")).ok) << passo;
         EXPECT_TRUE(testsupport::UnzipTest(HostQPath("C:\\Bkp\\Diario.01.ZIP")).ok)
@@ -538,6 +539,29 @@ TEST_F(Execucao, AKillAtEveryRenameLosesNoCopy) {
         EXPECT_EQ(testsupport::ReadFile("C:\\Bkp\\Diario.03.ZIP"), "um") << passo;
         EXPECT_EQ(QDir(bkp).entryList(QDir::Files).size(), 4)
             << passo << " " << QDir(bkp).entryList(QDir::Files).join(u' ').toStdString();
+    }
+    // The program's start alone puts the killed run's archive in place.
+    {
+        QDir(bkp).removeRecursively();
+        testsupport::WriteFile("C:\\Bkp\\Diario.ZIP", "atual");
+        testsupport::WriteFile("C:\\Bkp\\Diario.01.ZIP", "um");
+        const pid_t filho = fork();
+        if (filho == 0) {
+            GanchoPassoRodizio = [](int p) {
+                if (p == 2) raise(SIGKILL); // after the current archive became 01, before the new one's name
+            };
+            Roteiro calado;
+            fExecutaBackup("Diario.VKS", TContextoBackup{pasta, T()}, calado);
+            _exit(0);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(filho, &status, 0), filho);
+        EXPECT_FALSE(QFile::exists(HostQPath("C:\\Bkp\\Diario.ZIP")));
+        fRecuperaAgendamentos(pasta);
+        EXPECT_TRUE(testsupport::UnzipTest(HostQPath("C:\\Bkp\\Diario.ZIP")).ok);
+        EXPECT_EQ(testsupport::ReadFile("C:\\Bkp\\Diario.01.ZIP"), "atual");
+        EXPECT_EQ(testsupport::ReadFile("C:\\Bkp\\Diario.02.ZIP"), "um");
+        EXPECT_EQ(QDir(bkp).entryList(QDir::Files).size(), 3);
     }
     // Five renames (the oldest copy aside, two copies up, the current archive to 01, the new one to its name)
     // and the clean-up after them.
