@@ -25,7 +25,16 @@ std::vector<TFalhaAgendamento> MontaTabela(const std::string& pasta, const TTabe
     std::unique_ptr<plat::TStringList> arquivos(
         fFilesListSorted(pasta + "\\*.VKS", true, plat::faArchive, "A"));
     for (int f = 0; f < arquivos->Count(); ++f) {
-        const std::string nome = plat::ExtractFileName((*arquivos)[f]);
+        // The name as listed after the folder: a host name may hold "\\" and other characters that a Windows
+        // name cannot, and would then run under a name that is not its own.
+        const std::string& caminho = (*arquivos)[f];
+        const std::string nome = caminho.size() > pasta.size() + 1 ? caminho.substr(pasta.size() + 1)
+                                                                   : plat::ExtractFileName(caminho);
+        if (nome.find_first_of(":\\*?\"<>|") != std::string::npos) {
+            falhas.push_back({nome, "o nome do arquivo tem um caractere que um nome do Windows não admite "_w
+                                    "(: \\ * ? \" < > |)"});
+            continue;
+        }
         TAgendamento ag;
         try {
             ag = LeAgendamento((*arquivos)[f]);
@@ -37,9 +46,18 @@ std::vector<TFalhaAgendamento> MontaTabela(const std::string& pasta, const TTabe
             falhas.push_back({nome, "faltam as linhas de parâmetros (Tipo, Intervalo e Dt. Backup)"_w});
             continue;
         }
+        // A date the tick could not read would stop every schedule due with it: the file is named now, once.
+        const std::string ultimo = ag.DtBackup.empty() ? "01/01/1990" : ag.DtBackup;
+        try {
+            plat::StrToDateTime(ultimo);
+            plat::StrToDate(ultimo.substr(0, 10));
+        } catch (const plat::Exception&) {
+            falhas.push_back({nome, "o valor de \"Dt. Backup:\" não é uma data: \""_w + ultimo + "\""});
+            continue;
+        }
         if (ag.Confirma) t.Confirma->Add(nome);
         if (ag.Informa) t.Informa->Add(nome);
-        t.UltimoBackup->SetValue(nome, ag.DtBackup.empty() ? "01/01/1990" : ag.DtBackup);
+        t.UltimoBackup->SetValue(nome, ultimo);
         t.Intervalo->SetValue(nome, ag.Intervalo.empty() ? "1" : ag.Intervalo);
         for (const std::string& h : ag.Horarios)
             t.Horarios->Add(h + "=" + nome);
@@ -49,6 +67,7 @@ std::vector<TFalhaAgendamento> MontaTabela(const std::string& pasta, const TTabe
 
 std::vector<std::string> TRelogioAgenda::MinutosDoTique(plat::TDateTime agora) {
     const std::int64_t s = SegundosDe(agora);
+    if (s < anterior_ - 2) primeiro_ = true; // set back, not a waver: start again from here
     std::int64_t desde = (primeiro_ || s - anterior_ > 60 || s <= anterior_) ? s - 1 : anterior_;
     if (!primeiro_) desde = std::max(desde, maisAlto_);
     std::vector<std::string> minutos;
@@ -78,12 +97,20 @@ void EnfileiraDevidos(const TTabelasAgenda& t, const std::vector<std::string>& m
             casa = casa || std::memcmp(entrada.data(), m.data(), 5) == 0;
         if (!casa) continue;
         const std::string nome = StrAfter(entrada, "=");
+        if (fila.IndexOf(nome) >= 0) continue; // waiting or running: a second run would only push copies out
         const std::string ultimo = t.UltimoBackup->Values(nome);
         plat::TDateTime devido = plat::StrToDateTime(ultimo);
         if (hoje > plat::StrToDate(ultimo.substr(0, 10)))
             devido += fVarToInt(plat::Variant(t.Intervalo->Values(nome)));
         // Whole seconds on both sides: a backup recorded at 08:00 is due again at the tick of 08:00:00.
-        if (SegundosDe(agora) >= SegundosDe(devido)) fila.Add(nome);
+        if (SegundosDe(agora) < SegundosDe(devido)) continue;
+        fila.Add(nome);
+        if (t.Enfileirado) {
+            // The minute it was due at: today's, or yesterday's for a late tick just past midnight.
+            plat::TDateTime minuto = hoje + plat::StrToTime(entrada.substr(0, 5));
+            if (minuto > agora) minuto -= 1;
+            t.Enfileirado->SetValue(nome, plat::FormatDateTime("dd/mm/yyyy hh:mm", minuto));
+        }
     }
 }
 
@@ -108,5 +135,9 @@ std::string fTiqueAgenda(const TTabelasAgenda& t, TRelogioAgenda& relogio, plat:
     executa(nome);
     // Nested ticks only append, so the first entry is still the one that ran.
     fila.Delete(0);
+    if (t.Enfileirado && fila.IndexOf(nome) < 0) {
+        const int i = t.Enfileirado->IndexOfName(nome);
+        if (i >= 0) t.Enfileirado->Delete(i);
+    }
     return {};
 }

@@ -16,6 +16,10 @@ struct TTabelasAgenda {
     plat::TStringList* Informa = nullptr;      // names that report the end
     plat::TStringList* UltimoBackup = nullptr; // name=date of the last backup
     plat::TStringList* Intervalo = nullptr;    // name=interval in days
+    // name=the moment a queued schedule was queued ("dd/mm/yyyy hh:mm": its scheduled minute, or the click of
+    // "Compactar agora"); the run records it as its "Dt. Backup:". A name is in the queue at most once, so
+    // one moment per name is enough. Optional: without it the run records the moment it ends.
+    plat::TStringList* Enfileirado = nullptr;
 };
 
 struct TFalhaAgendamento {
@@ -23,14 +27,17 @@ struct TFalhaAgendamento {
     std::string Motivo;  // Portuguese
 };
 
-// Rebuilds the tables (not the queue) from the folder's schedule files. A file that cannot be read, or lacks
-// the lines read by position, adds nothing and is returned; the other files are read all the same.
+// Rebuilds the tables (not the queue) from the folder's schedule files. A file that cannot be read, lacks
+// the lines read by position, holds a "Dt. Backup:" that is not a date, or whose name could not be a Windows
+// file name, adds nothing and is returned; the other files are read all the same.
 std::vector<TFalhaAgendamento> MontaTabela(const std::string& pastaAgendamentos, const TTabelasAgenda& t);
 
 // Which minute starts (as "hh:nn:00") a tick must look at. A punctual tick looks at its own second. A tick
 // that comes late (at most 60 seconds after the one before) also looks at the seconds it skipped, so a time
 // of day is not lost to a busy moment. The first tick, and one after a longer gap, look at their own second
-// only, and no second is ever looked at twice, even when the clock is set back.
+// only. No second is looked at twice while the clock goes forward or wavers by a second or two; a clock set
+// back further (corrected after running ahead) starts the matching again from its new time, as a first tick
+// does, so that no schedule waits for the clock to pass the highest time seen.
 class TRelogioAgenda {
 public:
     std::vector<std::string> MinutosDoTique(plat::TDateTime agora);
@@ -41,8 +48,9 @@ private:
     std::int64_t maisAlto_ = 0;
 };
 
-// Appends to the queue every schedule with a time in those minutes whose interval has passed. A last-backup
-// value that is not a date raises plat::EConvertError.
+// Appends to the queue every schedule with a time in those minutes whose interval has passed and that is not
+// already in the queue (waiting or running), noting in `Enfileirado` the minute it was queued for. A
+// last-backup value that is not a date raises plat::EConvertError.
 void EnfileiraDevidos(const TTabelasAgenda& t, const std::vector<std::string>& minutos, plat::TDateTime agora,
                       plat::TStringList& fila);
 

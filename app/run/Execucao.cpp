@@ -68,6 +68,16 @@ TResultadoBackup fExecutaBackup(const std::string& nome, const TContextoBackup& 
             return Falha(io, "Erro!!",
                          "O Backup programado não pode ser concluído, pois o destino indicado não existe!"_w);
 
+        // One writer per archive, for the whole run: another copy of the program (or another runner) running
+        // the same schedule would write, rotate and clean up over this one.
+        TTravaArquivo trava;
+        if (!trava.Adquirir(arquivo))
+            return Falha(io, "Erro.",
+                         "O backup \""_w + base + "\" não foi feito: o arquivo \""_w + arquivo +
+                             "\" está sendo gravado por outro processo.\r\nO backup continua agendado."_w);
+        // What an interrupted earlier run left is finished or undone before anything moves.
+        fRecuperaRodizio(ag);
+
         plat::TZipMaster zip;
         zip.AddCompLevel = 9;
         for (const std::string& item : ag.Arquivos)
@@ -78,14 +88,7 @@ TResultadoBackup fExecutaBackup(const std::string& nome, const TContextoBackup& 
         // The older copies move only once the new archive is complete and on disk, so a run that fails loses
         // none of them; a count of 1 keeps no copy and the new archive replaces the old in one step.
         zip.ReplaceExisting = CopiasDoAgendamento(ag) <= 1;
-        zip.BeforeRename = [&ag] {
-            try {
-                fRodizioCopias(ag);
-            } catch (const plat::Exception&) {
-                // the rotation goes on silently over what it cannot read or move
-            }
-            return true;
-        };
+        zip.BeforeRename = [&ag, &zip] { return fIniciaRodizio(ag, zip.TemporaryFile); };
         zip.OnProgress = [&zip, &io](plat::ProgressType tipo, const std::string& arq, std::int64_t tamanho) {
             io.Progresso(tipo, arq, tamanho);
             if (io.CancelamentoPedido()) zip.Cancel = true;
@@ -98,6 +101,11 @@ TResultadoBackup fExecutaBackup(const std::string& nome, const TContextoBackup& 
             resultado.Desfecho = TDesfecho::Cancelado;
             return resultado;
         }
+        if (zip.ErrCode == plat::zeOk) {
+            fConcluiRodizio(ag);
+        } else {
+            fRecuperaRodizio(ag); // a new archive that could not take its name: the copies go back
+        }
         if (zip.ErrCode != plat::zeOk)
             return Falha(io, "Erro.",
                          "O backup \""_w + base + "\" não foi feito:\r\n"_w + zip.ErrMessage +
@@ -106,7 +114,11 @@ TResultadoBackup fExecutaBackup(const std::string& nome, const TContextoBackup& 
         resultado.Desfecho = TDesfecho::Feito;
         resultado.LeftOut = zip.LeftOut;
         resultado.Changed = zip.Changed;
-        const plat::TDateTime momento = plat::Now();
+        // The moment the schedule was queued, not the end of the run: the due rule adds the interval to it,
+        // and a run that ends past its minute must not make the same minute of the next day not yet due.
+        const std::string enfileirado = ctx.Tabelas.Enfileirado ? ctx.Tabelas.Enfileirado->Values(nome) : "";
+        plat::TDateTime momento = plat::Now();
+        if (!enfileirado.empty()) plat::TryStrToDateTime(enfileirado, momento);
         ctx.Tabelas.UltimoBackup->SetValue(nome, plat::FormatDateTime("dd/mm/yyyy hh:mm", momento));
         // The one line is rewritten in the file as it is now: the schedule may have been saved in the editor
         // while the archive was written, and that save must not be undone.

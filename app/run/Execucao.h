@@ -43,7 +43,8 @@ public:
     virtual void FimExecucao() = 0;
     // The question asked before a schedule that wants it: false only for the second button ("&Não").
     virtual bool Confirma(const std::string& titulo, const std::string& texto) = 0;
-    // A message with the single button "&OK".
+    // A message with the single button "&OK". The run does not wait for it to be answered (the window may
+    // leave it on screen); the question above is the one call that waits.
     virtual void Mensagem(const std::string& titulo, const std::string& texto, TIconeMensagem icone) = 0;
     // The work begins once the question is answered; the compression begins and ends.
     virtual void InicioTrabalho() = 0;

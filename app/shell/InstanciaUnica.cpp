@@ -5,7 +5,6 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QLocalSocket>
-#include <QStandardPaths>
 
 namespace {
 
@@ -15,9 +14,10 @@ QByteArray Chave(const std::string& pasta) {
     return QCryptographicHash::hash(host.toUtf8(), QCryptographicHash::Sha1).toHex().left(16);
 }
 
-// The user's runtime folder: private to the user, so neither the lock nor the socket meets another user's.
+// The user's runtime folder: private to the user, so neither the lock nor the socket meets another user's;
+// the same for a copy started without XDG_RUNTIME_DIR (from su, ssh, a service) as for the desktop's.
 QString Base(const std::string& pasta) {
-    QString dir = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    QString dir = plat::UserRuntimeFolder();
     if (dir.isEmpty()) dir = QDir::homePath();
     return dir + QStringLiteral("/salvora-") + QString::fromLatin1(Chave(pasta));
 }

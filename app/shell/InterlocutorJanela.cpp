@@ -30,7 +30,9 @@ void TInterlocutorJanela::Mensagem(const std::string& titulo, const std::string&
     const std::uint8_t tipo = icone == TIconeMensagem::Erro    ? tiErro
                               : icone == TIconeMensagem::Aviso ? tiAviso
                                                                : tiInformacao;
-    Msg(titulo, texto, tipo, {"&OK"}, 1);
+    // Left on screen until answered, while the run ends and the queue moves on: on an unattended machine one
+    // unanswered message must not keep every other schedule from running.
+    MsgSemEspera(titulo, texto, tipo, {"&OK"}, 1);
 }
 
 void TInterlocutorJanela::InicioTrabalho() {

@@ -7,6 +7,7 @@
 #include "platform/Paths.h"
 #include "platform/SysUtils.h"
 #include "run/pZipProgress.h"
+#include "run/Rodizio.h"
 #include "shell/Ambiente.h"
 #include "shell/Imagens.h"
 #include "shell/InstanciaUnica.h"
@@ -350,6 +351,9 @@ void TfrmAutoBack::fInicia() {
     ListaInforma = std::make_unique<plat::TStringList>();
     ListaUltimoBackup = std::make_unique<plat::TStringList>();
     ListaIntervalo = std::make_unique<plat::TStringList>();
+    ListaEnfileirado = std::make_unique<plat::TStringList>();
+    // A backup that a crash interrupted is finished (or undone) now, not only at its schedule's next run.
+    fRecuperaAgendamentos(PastaAgendamentos);
     fProgramaBack();
     fLimpaStringGrid(SGEmpresas, 0, SGEmpresas->FixedRows());
     move(PosicaoInicial(plat::Screen()->Width(), plat::Screen()->Height(), width(), height()));
@@ -443,8 +447,8 @@ void TfrmAutoBack::fIconeBandeja(plat::TMessage& msg) {
 }
 
 TTabelasAgenda TfrmAutoBack::Tabelas() {
-    return TTabelasAgenda{ListaHorarios, ListaConfirma.get(), ListaInforma.get(), ListaUltimoBackup.get(),
-                          ListaIntervalo.get()};
+    return TTabelasAgenda{ListaHorarios,           ListaConfirma.get(),  ListaInforma.get(),
+                          ListaUltimoBackup.get(), ListaIntervalo.get(), ListaEnfileirado.get()};
 }
 
 void TfrmAutoBack::fProgramaBack() {
@@ -484,7 +488,9 @@ void TfrmAutoBack::tbCompactarClick() {
             tiAviso, {"&OK"}, 1);
         return;
     }
-    if (FilaBackup->IndexOf(nome + ".VKS") < 0) FilaBackup->Add(nome + ".VKS");
+    if (FilaBackup->IndexOf(nome + ".VKS") >= 0) return;
+    FilaBackup->Add(nome + ".VKS");
+    ListaEnfileirado->SetValue(nome + ".VKS", plat::FormatDateTime("dd/mm/yyyy hh:mm", plat::Now()));
 }
 
 void TfrmAutoBack::Progresso1Click() {

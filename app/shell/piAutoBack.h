@@ -104,6 +104,7 @@ public:
     std::unique_ptr<plat::TStringList> ListaInforma;
     std::unique_ptr<plat::TStringList> ListaUltimoBackup;
     std::unique_ptr<plat::TStringList> ListaIntervalo;
+    std::unique_ptr<plat::TStringList> ListaEnfileirado; // name=the moment it was queued
 
     void FormCreate();
     void FormDestroy();

@@ -21,7 +21,8 @@ wait_for() { # tries (x 0.1 s), command...
   return 1
 }
 panel() { xwininfo -root -tree | grep '"panel": ("panel" "trayer")' | awk '{print $1}'; }
-icon_docked() { local p; p=$(panel); [[ -n "$p" ]] && xwininfo -tree -id "$p" | grep -q 'VX Atlas - Backup Atom'; }
+# The docked icon is the one window inside the panel with a class of its own (the program's name).
+icon_docked() { local p; p=$(panel); [[ -n "$p" ]] && xwininfo -tree -id "$p" | grep -q '": ("'; }
 icon_gone() { ! icon_docked; }
 main_visible() { xdotool search --onlyvisible --name '^VX Atlas$' >/dev/null 2>&1; }
 alive() { kill -0 "$1" 2>/dev/null; }
@@ -36,13 +37,15 @@ tray_click() { # button
 
 "$salvora" >"$work/first.log" 2>&1 &
 first=$!; pids+=("$first")
-check "o ícone aparece na bandeja com a dica" wait_for 100 icon_docked
+check "o ícone aparece na bandeja" wait_for 100 icon_docked
 check "a janela principal começa oculta" bash -c "! xdotool search --onlyvisible --name '^VX Atlas$' >/dev/null 2>&1"
 
 timeout 20 "$salvora" >"$work/second.log" 2>&1
 check "uma segunda cópia termina" test $? -eq 0
 check "a segunda cópia traz a janela da primeira" wait_for 50 main_visible
 check "a primeira cópia continua" alive "$first"
+net_title() { xprop -id "$(xdotool search --onlyvisible --name '^VX Atlas$' | head -n1)" _NET_WM_NAME; }
+check "o título da janela é só a legenda" test "$(net_title)" = '_NET_WM_NAME(UTF8_STRING) = "VX Atlas"'
 
 kill -9 "$first"; wait "$first" 2>/dev/null
 "$salvora" >"$work/third.log" 2>&1 &

@@ -8,6 +8,7 @@
 #include "shell/Ambiente.h"
 #include "TestSupport.h"
 
+#include <algorithm>
 #include <QDir>
 #include <QFile>
 
@@ -208,9 +209,9 @@ TEST(Relogio, PunctualLateAndRepeatedTicks) {
     // Late: the UI thread was held from 08:00:58 to 08:01:05.
     EXPECT_EQ(r.MinutosDoTique(At(2024, 3, 1, 8, 0, 58)), V{});
     EXPECT_EQ(r.MinutosDoTique(At(2024, 3, 1, 8, 1, 5)), V{"08:01:00"});
-    // The clock set back: nothing already seen comes again.
-    EXPECT_EQ(r.MinutosDoTique(At(2024, 3, 1, 8, 0, 0)), V{});
-    EXPECT_EQ(r.MinutosDoTique(At(2024, 3, 1, 8, 1, 0)), V{});
+    // The clock wavers back by a second or two: nothing already seen comes again.
+    EXPECT_EQ(r.MinutosDoTique(At(2024, 3, 1, 8, 1, 3)), V{});
+    EXPECT_EQ(r.MinutosDoTique(At(2024, 3, 1, 8, 1, 4)), V{});
     EXPECT_EQ(r.MinutosDoTique(At(2024, 3, 1, 8, 1, 6)), V{});
     // More than 60 seconds later (asleep): only its own second.
     EXPECT_EQ(r.MinutosDoTique(At(2024, 3, 1, 9, 30, 1)), V{});
@@ -219,6 +220,86 @@ TEST(Relogio, PunctualLateAndRepeatedTicks) {
 
     TRelogioAgenda started;
     EXPECT_EQ(started.MinutosDoTique(At(2024, 3, 1, 8, 0, 1)), V{}); // the first tick does not look back
+}
+
+// Started with the clock an hour (or a day) ahead, then corrected: the schedules of the corrected time run.
+TEST(Relogio, AClockSetBackStartsAgainFromItsNewTime) {
+    TFuncIni::ConfigAmbiente();
+    using V = std::vector<std::string>;
+    for (double ahead : {1.0 / 24, 1.0}) {
+        TRelogioAgenda r;
+        for (int s = 0; s < 5; ++s)
+            r.MinutosDoTique(At(2024, 3, 1, 9, 10, s) + ahead);
+        EXPECT_EQ(r.MinutosDoTique(At(2024, 3, 1, 9, 10, 5)), V{}) << ahead; // corrected
+        EXPECT_EQ(r.MinutosDoTique(At(2024, 3, 1, 9, 10, 30)), V{});
+        EXPECT_EQ(r.MinutosDoTique(At(2024, 3, 1, 9, 11, 0)), V{"09:11:00"}) << ahead;
+        EXPECT_EQ(r.MinutosDoTique(At(2024, 3, 1, 9, 11, 1)), V{});
+        // Late ticks are still caught up after the correction.
+        EXPECT_EQ(r.MinutosDoTique(At(2024, 3, 1, 9, 11, 58)), V{});
+        EXPECT_EQ(r.MinutosDoTique(At(2024, 3, 1, 9, 12, 4)), V{"09:12:00"}) << ahead;
+    }
+}
+
+// A schedule waiting in the queue, or running (the queue's first entry), is not queued again, however many
+// times of it fall due; the minute it was queued for is noted for the run to record.
+TEST_F(Agenda, AQueuedScheduleIsNotQueuedAgain) {
+    TStringList enfileirado;
+    TTabelasAgenda t = T();
+    t.Enfileirado = &enfileirado;
+    std::string times;
+    for (int i = 0; i < 50; ++i)
+        times += "08:00\r\n";
+    Schedule("Repetido.VKS", Body(times + "08:01", "1", ""));
+    ASSERT_TRUE(MontaTabela(PastaAgendamentos, t).empty());
+    EXPECT_EQ(horarios.Count(), 51);
+    TRelogioAgenda r;
+    r.MinutosDoTique(At(2024, 3, 1, 7, 59, 59));
+    const double late = At(2024, 3, 1, 8, 0, 40); // a late tick that catches 08:00 up
+    EnfileiraDevidos(t, r.MinutosDoTique(late), late, fila);
+    EXPECT_EQ(fila.ToVector(), std::vector<std::string>{"Repetido.VKS"});
+    EXPECT_EQ(enfileirado.Values("Repetido.VKS"), "01/03/2024 08:00");
+    // Running (still first in the queue) when its next time comes.
+    EnfileiraDevidos(t, r.MinutosDoTique(At(2024, 3, 1, 8, 1, 0)), At(2024, 3, 1, 8, 1, 0), fila);
+    EXPECT_EQ(fila.Count(), 1);
+
+    bool emExecucao = false;
+    int runs = 0;
+    fTiqueAgenda(t, r, At(2024, 3, 1, 8, 1, 1), fila, emExecucao, [&](const std::string&) { ++runs; });
+    EXPECT_EQ(runs, 1);
+    EXPECT_EQ(fila.Count(), 0);
+    EXPECT_EQ(enfileirado.Count(), 0); // gone with its queue entry
+}
+
+// A hand-edited "Dt. Backup:" that is not a date, or a file name that is no Windows name, puts that schedule
+// out of the table once, at the reload, and the others due in the same second still run.
+TEST_F(Agenda, BadDatesAndNamesLeaveOnlyTheirSchedulesOut) {
+    Schedule("Alfa.VKS", Body("08:00", "1", "31/02/2024"));
+    Schedule("Beta.VKS", Body("08:00", "1", "29/02/2024 08:00"));
+    for (const char* bad : {"Dois:pontos.VKS", "Barra\\inv.VKS", "Que?.VKS", "Aspas\".VKS", "Menor<.VKS",
+                            "Maior>.VKS", "Tubo|.VKS", "Estrela*.VKS"}) {
+        QFile f(QDir(HostQPath(PastaAgendamentos)).filePath(QString::fromUtf8(bad)));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly)) << bad;
+        f.write(QByteArray::fromStdString(Body("08:00", "1", "")));
+    }
+    const std::vector<TFalhaAgendamento> falhas = MontaTabela(PastaAgendamentos, T());
+    std::vector<std::string> nomes;
+    for (const TFalhaAgendamento& f : falhas)
+        nomes.push_back(f.Arquivo);
+    std::sort(nomes.begin(), nomes.end());
+    EXPECT_EQ(nomes, (std::vector<std::string>{"Alfa.VKS", "Aspas\".VKS", "Barra\\inv.VKS", "Dois:pontos.VKS",
+                                               "Estrela*.VKS", "Maior>.VKS", "Menor<.VKS", "Que?.VKS",
+                                               "Tubo|.VKS"}));
+    for (const TFalhaAgendamento& f : falhas)
+        EXPECT_FALSE(f.Motivo.empty()) << f.Arquivo;
+    EXPECT_EQ(horarios.ToVector(), std::vector<std::string>{"08:00=Beta.VKS"});
+
+    TRelogioAgenda r;
+    bool emExecucao = false;
+    std::vector<std::string> ran;
+    EXPECT_EQ(fTiqueAgenda(T(), r, At(2024, 3, 1, 8, 0, 0), fila, emExecucao,
+                           [&](const std::string& n) { ran.push_back(n); }),
+              "");
+    EXPECT_EQ(ran, std::vector<std::string>{"Beta.VKS"});
 }
 
 TEST_F(Agenda, DueRule) {
@@ -251,6 +332,7 @@ TEST_F(Agenda, DueRule) {
         EXPECT_EQ(fila.Count(), c.due ? 1 : 0) << c.last << " " << c.time;
     }
     ultimo.SetValue("S.VKS", "31/02/2024");
+    fila.Clear();
     EXPECT_THROW(EnfileiraDevidos(T(), {"09:00:00"}, At(2024, 5, 13, 9, 0, 0), fila), EConvertError);
 }
 

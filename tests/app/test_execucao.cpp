@@ -2,10 +2,12 @@
 // window's path with the real windows under the offscreen platform, its dialogs answered as a user would.
 #include "Dialogs.h"
 #include "FuncInicial/FuncInicial.h"
+#include "pDialogo/pDialogo.h"
 #include "platform/Cp1252.h"
 #include "platform/Paths.h"
 #include "run/Execucao.h"
 #include "run/pZipProgress.h"
+#include "run/Rodizio.h"
 #include "shell/Ambiente.h"
 #include "shell/InstanciaUnica.h"
 #include "shell/piAutoBack.h"
@@ -15,15 +17,22 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QDir>
+#include <QEvent>
 #include <QFile>
 #include <QLabel>
+#include <QLockFile>
 #include <QProgressBar>
 #include <QRandomGenerator>
 #include <QTimer>
 #include <QToolButton>
 
+#include <csignal>
 #include <gtest/gtest.h>
 #include <memory>
+#include <set>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace plat;
 using testsupport::At;
@@ -42,6 +51,31 @@ void Answer(std::vector<Seen>& seen, int button, std::function<void()> before = 
         w->findChild<QAbstractButton*>(QStringLiteral("B%1").arg(button))->click();
     });
 }
+
+// The run's messages are left on screen without waiting: the ones showing now, with their texts.
+std::vector<TfrmDlg*> MessagesOnScreen() {
+    std::vector<TfrmDlg*> found;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* d = dynamic_cast<TfrmDlg*>(w); d && d->isVisible() && !d->isModal()) found.push_back(d);
+    return found;
+}
+
+// Calls `action` as each message window is shown, at that moment (the run goes on right after showing it).
+class OnShow : public QObject {
+public:
+    explicit OnShow(std::function<void(TfrmDlg*)> action) : action_(std::move(action)) {
+        qApp->installEventFilter(this);
+    }
+    ~OnShow() override { qApp->removeEventFilter(this); }
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (e->type() == QEvent::Show)
+            if (auto* d = dynamic_cast<TfrmDlg*>(o)) action_(d);
+        return false;
+    }
+
+private:
+    std::function<void(TfrmDlg*)> action_;
+};
 
 // A generic schedule due at 08:00 with the given options, written to `path`; returns its bytes.
 std::string WriteSchedule(const std::string& path, const std::string& name, bool confirm, bool report,
@@ -100,7 +134,7 @@ protected:
         testsupport::WriteFile("C:\\Docs\\Sub\\nota.txt", "nota");
         testsupport::MakeDirs("C:\\Bkp");
     }
-    TTabelasAgenda T() { return {&horarios, &confirma, &informa, &ultimo, &intervalo}; }
+    TTabelasAgenda T() { return {&horarios, &confirma, &informa, &ultimo, &intervalo, &enfileirado}; }
     std::string File(const std::string& name) { return pasta + "\\" + name; }
     std::string Schedule(const std::string& name, bool confirm, bool report, const std::string& files,
                          const std::string& dest = "C:\\Bkp", int copies = 3) {
@@ -108,8 +142,8 @@ protected:
     }
     void Load() { ASSERT_TRUE(MontaTabela(pasta, T()).empty()); }
     // One tick of the timer at that time; the run it starts, if any, is noted.
-    void TickAt(int h, int m, int s) {
-        clock->Set(At(2024, 3, 1, h, m, s));
+    void TickAt(int h, int m, int s, int day = 1) {
+        clock->Set(At(2024, 3, day, h, m, s));
         const std::string erro =
             fTiqueAgenda(T(), relogio, Now(), fila, emExecucao, [&](const std::string& n) {
                 resultados.push_back(fExecutaBackup(n, TContextoBackup{pasta, T()}, io));
@@ -119,7 +153,7 @@ protected:
     testsupport::TempPrefix prefix;
     std::unique_ptr<testsupport::FixedClock> clock;
     const std::string pasta = "C:\\vxAtlas\\Usuarios\\MARIA";
-    TStringList horarios, confirma, informa, ultimo, intervalo, fila;
+    TStringList horarios, confirma, informa, ultimo, intervalo, enfileirado, fila;
     TRelogioAgenda relogio;
     bool emExecucao = false;
     Roteiro io;
@@ -188,12 +222,17 @@ TEST_F(Run, DueScheduleAsksRunsAndReports) {
         w->tbCompactar->click();
         w->tbCompactar->click();
         w->Timer1Timer();
-        Answer(seen, 1, [&] {
-            hiddenAtReport = frmZipProgress && !frmZipProgress->isVisible();
-            progressItemOn = w->Progresso1->isEnabled();
-        });
+    });
+    OnShow report([&](TfrmDlg*) {
+        hiddenAtReport = frmZipProgress && !frmZipProgress->isVisible();
+        progressItemOn = w->Progresso1->isEnabled();
     });
     TickAt(8, 0, 0);
+    // The report stays on screen, unanswered, after the run has ended.
+    const std::vector<TfrmDlg*> messages = MessagesOnScreen();
+    ASSERT_EQ(messages.size(), 1u);
+    seen.push_back({messages[0]->windowTitle(), messages[0]->LbMsg->text()});
+    messages[0]->B[0]->click();
     ASSERT_EQ(seen.size(), 2u);
     EXPECT_EQ(seen[0].title, QString::fromUtf16(u"Confirmação"));
     EXPECT_EQ(seen[0].text, QString::fromUtf16(u"Confirma a execução do backup ?"));
@@ -387,4 +426,183 @@ TEST_F(Run, ProgressBarArithmetic) {
     p.bbMinimizar->click(); // only hides; the run goes on
     EXPECT_FALSE(p.isVisible());
     EXPECT_EQ(p.Tag, 0);
+}
+
+// A daily 08:00 schedule whose runs take 90 seconds runs every day: the run records the minute it was queued
+// for, not the moment it ended.
+TEST_F(Execucao, ADailyScheduleWhoseRunsOverrunItsMinuteRunsEveryDay) {
+    Schedule("Diario.VKS", false, false, "C:\\Docs\\*.*\r\n", "C:\\Bkp", 1);
+    Load();
+    struct Demorado : Roteiro {
+        testsupport::FixedClock* clock = nullptr;
+        void InicioCompactacao(const std::string& base) override {
+            Roteiro::InicioCompactacao(base);
+            clock->Advance(90);
+        }
+    } demorado;
+    demorado.clock = clock.get();
+    for (int day = 2; day <= 6; ++day) {
+        clock->Set(At(2024, 3, day, 7, 59, 59));
+        relogio.MinutosDoTique(Now());
+        clock->Set(At(2024, 3, day, 8, 0, 0));
+        fTiqueAgenda(T(), relogio, Now(), fila, emExecucao, [&](const std::string& n) {
+            resultados.push_back(fExecutaBackup(n, TContextoBackup{pasta, T()}, demorado));
+        });
+        ASSERT_EQ(resultados.size(), std::size_t(day - 1)) << "dia " << day;
+        EXPECT_EQ(resultados.back().Desfecho, TDesfecho::Feito);
+        char esperado[20];
+        std::snprintf(esperado, sizeof esperado, "%02d/03/2024 08:00", day);
+        EXPECT_EQ(ultimo.Values("Diario.VKS"), esperado);
+        EXPECT_NE(testsupport::ReadFile(File("Diario.VKS")).find(std::string("Dt. Backup:") + esperado),
+                  std::string::npos);
+    }
+}
+
+// An error that nobody answers does not hold the queue: the run's outcome is recorded, the message stays on
+// screen, and the next schedule due at the same time runs.
+TEST_F(Run, AnUnansweredMessageDoesNotHoldTheQueue) {
+    Schedule("Alfa.VKS", false, false, "C:\\Docs\\*.*\r\n", "C:\\NaoExiste");
+    Schedule("Beta.VKS", false, false, "C:\\Docs\\*.*\r\n");
+    w->fProgramaBack();
+    // Were the error modal, the tick would sit in it: a watchdog then answers it so that the test ends, and
+    // notes that it had to.
+    bool heldInModal = false;
+    QTimer watchdog;
+    watchdog.setSingleShot(true);
+    QObject::connect(&watchdog, &QTimer::timeout, [&] {
+        if (auto* d = dynamic_cast<TfrmDlg*>(QApplication::activeModalWidget())) {
+            heldInModal = true;
+            d->B[0]->click();
+        }
+    });
+    watchdog.start(3000);
+    TickAt(7, 59, 59);
+    TickAt(8, 0, 0);
+    TickAt(8, 0, 1);
+    watchdog.stop();
+    EXPECT_FALSE(heldInModal);
+    EXPECT_TRUE(QFile::exists(HostQPath("C:\\Bkp\\Beta.ZIP")));
+    EXPECT_EQ(FilaBackup->Count(), 0);
+    const std::vector<TfrmDlg*> messages = MessagesOnScreen();
+    ASSERT_EQ(messages.size(), 1u); // still waiting for its click
+    EXPECT_EQ(messages[0]->windowTitle(), QStringLiteral("Erro!!"));
+    messages[0]->B[0]->click();
+    EXPECT_TRUE(testsupport::WaitFor([] { return MessagesOnScreen().empty(); }));
+}
+
+// Killed at every rename of the rotation, and once the new archive has its name: at that instant each copy
+// is still under some name, and the next run finishes the interrupted one and makes its own, pushing no good
+// copy out.
+TEST_F(Execucao, AKillAtEveryRenameLosesNoCopy) {
+    Schedule("Diario.VKS", false, false, "C:\\Docs\\*.*\r\n", "C:\\Bkp", 4);
+    Load();
+    const QString bkp = HostQPath("C:\\Bkp");
+    const std::vector<std::string> antigos = {"atual", "um", "dois", "tres"};
+    auto conteudos = [&] {
+        std::multiset<std::string> c;
+        for (const QString& n : QDir(bkp).entryList(QDir::Files))
+            c.insert(testsupport::ReadFile("C:\\Bkp\\" + n.toStdString()));
+        return c;
+    };
+    int passo = 0;
+    for (;; ++passo) {
+        QDir(bkp).removeRecursively();
+        testsupport::MakeDirs("C:\\Bkp");
+        testsupport::WriteFile("C:\\Bkp\\Diario.ZIP", "atual");
+        testsupport::WriteFile("C:\\Bkp\\Diario.01.ZIP", "um");
+        testsupport::WriteFile("C:\\Bkp\\Diario.02.ZIP", "dois");
+        testsupport::WriteFile("C:\\Bkp\\Diario.03.ZIP", "tres");
+        std::fflush(nullptr);
+        const pid_t filho = fork();
+        if (filho == 0) {
+            GanchoPassoRodizio = [passo](int p) {
+                if (p == passo) raise(SIGKILL);
+            };
+            Roteiro calado;
+            fExecutaBackup("Diario.VKS", TContextoBackup{pasta, T()}, calado);
+            _exit(0);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(filho, &status, 0), filho);
+        if (WIFEXITED(status)) break; // past the last step: the run ended by itself
+        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << passo;
+        const std::multiset<std::string> agora = conteudos();
+        for (const std::string& c : antigos)
+            EXPECT_EQ(agora.count(c), 1u) << "passo " << passo << ": \"" << c << "\" sem nome";
+
+        if (passo % 2) fRecuperaAgendamentos(pasta);                   // the next start, before that next run
+        fExecutaBackup("Diario.VKS", TContextoBackup{pasta, T()}, io); // the next run
+        EXPECT_TRUE(testsupport::UnzipTest(HostQPath("C:\\Bkp\\Diario.ZIP")).ok) << passo;
+        EXPECT_TRUE(testsupport::UnzipTest(HostQPath("C:\\Bkp\\Diario.01.ZIP")).ok)
+            << passo; // the killed run's
+        EXPECT_EQ(testsupport::ReadFile("C:\\Bkp\\Diario.02.ZIP"), "atual") << passo;
+        EXPECT_EQ(testsupport::ReadFile("C:\\Bkp\\Diario.03.ZIP"), "um") << passo;
+        EXPECT_EQ(QDir(bkp).entryList(QDir::Files).size(), 4)
+            << passo << " " << QDir(bkp).entryList(QDir::Files).join(u' ').toStdString();
+    }
+    // The program's start alone puts the killed run's archive in place.
+    {
+        QDir(bkp).removeRecursively();
+        testsupport::WriteFile("C:\\Bkp\\Diario.ZIP", "atual");
+        testsupport::WriteFile("C:\\Bkp\\Diario.01.ZIP", "um");
+        const pid_t filho = fork();
+        if (filho == 0) {
+            GanchoPassoRodizio = [](int p) {
+                if (p == 2) raise(SIGKILL); // after the current archive became 01, before the new one's name
+            };
+            Roteiro calado;
+            fExecutaBackup("Diario.VKS", TContextoBackup{pasta, T()}, calado);
+            _exit(0);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(filho, &status, 0), filho);
+        EXPECT_FALSE(QFile::exists(HostQPath("C:\\Bkp\\Diario.ZIP")));
+        fRecuperaAgendamentos(pasta);
+        EXPECT_TRUE(testsupport::UnzipTest(HostQPath("C:\\Bkp\\Diario.ZIP")).ok);
+        EXPECT_EQ(testsupport::ReadFile("C:\\Bkp\\Diario.01.ZIP"), "atual");
+        EXPECT_EQ(testsupport::ReadFile("C:\\Bkp\\Diario.02.ZIP"), "um");
+        EXPECT_EQ(QDir(bkp).entryList(QDir::Files).size(), 3);
+    }
+    // Five renames (the oldest copy aside, two copies up, the current archive to 01, the new one to its name)
+    // and the clean-up after them.
+    EXPECT_EQ(passo, 6);
+}
+
+// A run holds a lock on its archive: while another process holds it the schedule is not run; a temporary
+// file of a run that has ended is removed, and a complete one whose final name is missing is put in place.
+TEST_F(Execucao, ARunHoldsItsArchiveAndCleansOnlyWhatEndedRunsLeft) {
+    Schedule("Diario.VKS", false, false, "C:\\Docs\\*.*\r\n", "C:\\Bkp", 2);
+    Load();
+    testsupport::WriteFile("C:\\Bkp\\Diario.ZIP.4242-1.parcial", "cortado");
+    QLockFile outro(HostQPath("C:\\Bkp\\Diario.ZIP.trava"));
+    ASSERT_TRUE(outro.tryLock(0));
+    TResultadoBackup r = fExecutaBackup("Diario.VKS", TContextoBackup{pasta, T()}, io);
+    EXPECT_EQ(r.Desfecho, TDesfecho::Falhou);
+    EXPECT_NE(r.Motivo.find("outro processo"), std::string::npos) << r.Motivo;
+    EXPECT_EQ(testsupport::ReadFile("C:\\Bkp\\Diario.ZIP.4242-1.parcial"), "cortado"); // its writer may live
+    EXPECT_FALSE(QFile::exists(HostQPath("C:\\Bkp\\Diario.ZIP")));
+    outro.unlock();
+
+    r = fExecutaBackup("Diario.VKS", TContextoBackup{pasta, T()}, io);
+    EXPECT_EQ(r.Desfecho, TDesfecho::Feito);
+    EXPECT_EQ(QDir(HostQPath("C:\\Bkp")).entryList(QDir::Files), QStringList{QStringLiteral("Diario.ZIP")});
+
+    // A complete archive left under a temporary name with no final name (killed before its last rename).
+    ASSERT_TRUE(
+        QFile::rename(HostQPath("C:\\Bkp\\Diario.ZIP"), HostQPath("C:\\Bkp\\Diario.ZIP.4242-2.parcial")));
+    fRecuperaRodizio(LeAgendamento(File("Diario.VKS")));
+    EXPECT_TRUE(testsupport::UnzipTest(HostQPath("C:\\Bkp\\Diario.ZIP")).ok);
+    EXPECT_FALSE(QFile::exists(HostQPath("C:\\Bkp\\Diario.ZIP.4242-2.parcial")));
+}
+
+// The rotation lists the folder once: a count of two thousand million costs what the copies that exist cost.
+TEST_F(Execucao, AHugeCountRotatesOnlyTheCopiesThatExist) {
+    Schedule("Diario.VKS", false, false, "C:\\Docs\\*.*\r\n", "C:\\Bkp", 2147483647);
+    Load();
+    testsupport::WriteFile("C:\\Bkp\\Diario.ZIP", "atual");
+    testsupport::WriteFile("C:\\Bkp\\Diario.01.ZIP", "um");
+    // Probing every number took hours here: the suite's time-out ends such a run.
+    EXPECT_EQ(fExecutaBackup("Diario.VKS", TContextoBackup{pasta, T()}, io).Desfecho, TDesfecho::Feito);
+    EXPECT_EQ(testsupport::ReadFile("C:\\Bkp\\Diario.01.ZIP"), "atual");
+    EXPECT_EQ(testsupport::ReadFile("C:\\Bkp\\Diario.02.ZIP"), "um");
 }

@@ -211,3 +211,27 @@ TEST(FileOps, CreateDeleteAndTimes) {
     EXPECT_EQ(UnixSecondsFromFileTime(FileTimeFromUnix(1700000000, 999999999)), 1700000000);
     EXPECT_EQ(FileTimeFromUnix(0, 0), 116444736000000000LL);
 }
+
+// Without XDG_RUNTIME_DIR a copy finds the folder the desktop's copy uses, or a private one of its own.
+TEST(RuntimeFolder, FallsBackToTheSystemFolderOfTheUserThenAPrivateOne) {
+    const QByteArray saved = qgetenv("XDG_RUNTIME_DIR");
+    const bool had = qEnvironmentVariableIsSet("XDG_RUNTIME_DIR");
+    QTemporaryDir sys;
+    qputenv("XDG_RUNTIME_DIR", "/algum/lugar");
+    EXPECT_EQ(UserRuntimeFolder(sys.path()), QStringLiteral("/algum/lugar"));
+    qunsetenv("XDG_RUNTIME_DIR");
+    const QString mine = sys.path() + QChar(u'/') + QString::number(getuid());
+    ASSERT_TRUE(QDir().mkpath(mine));
+    QFile::setPermissions(mine, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    EXPECT_EQ(UserRuntimeFolder(sys.path()), mine);
+    // Open to others: not private, so not taken.
+    QFile::setPermissions(mine, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadOther |
+                                    QFile::ExeOther);
+    const QString own = UserRuntimeFolder(sys.path());
+    EXPECT_EQ(own, QDir::tempPath() + QStringLiteral("/salvora-") + QString::number(getuid()));
+    EXPECT_EQ(QFileInfo(own).permissions() & (QFile::ReadOther | QFile::WriteOther | QFile::ExeOther |
+                                              QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup),
+              QFile::Permissions());
+    EXPECT_EQ(UserRuntimeFolder(QStringLiteral("/nao/existe")), own);
+    if (had) qputenv("XDG_RUNTIME_DIR", saved);
+}

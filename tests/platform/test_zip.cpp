@@ -3,6 +3,7 @@
 #include "platform/Cp1252.h"
 #include "platform/FileSystem.h"
 #include "platform/Paths.h"
+#include "platform/zip/ZipCheck.h"
 #include "platform/zip/ZipMaster.h"
 #include "TestSupport.h"
 #include "ZipReaders.h"
@@ -17,6 +18,7 @@
 #include <csignal>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
 
@@ -96,7 +98,7 @@ TEST_F(Zip, WritesWhatTheSpecsSelect) {
     ASSERT_EQ(zip.Add(), zeOk) << zip.ErrMessage;
     EXPECT_EQ(zip.SuccessCnt, 5);
     EXPECT_TRUE(zip.LeftOut.empty());
-    EXPECT_FALSE(QFile::exists(Host("C:\\Backup\\Diario.ZIP.parcial")));
+    EXPECT_FALSE(FileExists(zip.TemporaryFile));
 
     const QString archive = Host("C:\\Backup\\Diario.ZIP");
     const QString python = testsupport::ExpectReadersAgree(archive);
@@ -177,7 +179,8 @@ TEST_F(Zip, FailuresLeaveNoArchiveAndTouchNoOldOne) {
     nothing.ZipFileName = "C:\\f\\saida.zip";
     EXPECT_EQ(nothing.Add(), zeNothingToDo);
     EXPECT_FALSE(nothing.ErrMessage.empty());
-    EXPECT_FALSE(QFile::exists(prefix.Host("f/saida.zip.parcial"))); // the stale temporary is gone
+    // Another run's temporary file is not the component's to remove (its owner decides, under its lock).
+    EXPECT_EQ(testsupport::ReadFile("C:\\f\\saida.zip.parcial"), "resto de uma execução interrompida");
 
     TZipMaster cancel;
     cancel.FSpecArgs.Add("C:\\f\\dados.bin");
@@ -209,8 +212,10 @@ TEST_F(Zip, FailuresLeaveNoArchiveAndTouchNoOldOne) {
     exists.ZipFileName = "C:\\f\\saida.zip";
     EXPECT_EQ(exists.Add(), zeRename);
 
-    for (const char* leftover : {"f/saida.zip.parcial"})
-        EXPECT_FALSE(QFile::exists(prefix.Host(leftover)));
+    // None of these runs left a temporary file of its own.
+    EXPECT_EQ(QDir(prefix.Host("f")).entryList({QStringLiteral("*.parcial")}, QDir::Files),
+              QStringList{QStringLiteral("saida.zip.parcial")});
+    EXPECT_FALSE(QFile::exists(HostQPath(exists.TemporaryFile)));
     EXPECT_EQ(testsupport::ReadFile("C:\\f\\saida.zip"), "arquivo anterior");
 
     TZipMaster replace;
@@ -219,7 +224,7 @@ TEST_F(Zip, FailuresLeaveNoArchiveAndTouchNoOldOne) {
     replace.ReplaceExisting = true;
     bool rotated = false;
     replace.BeforeRename = [&] {
-        rotated = QFile::exists(prefix.Host("f/saida.zip.parcial")); // complete, not yet renamed
+        rotated = QFile::exists(HostQPath(replace.TemporaryFile)); // complete, not yet renamed
         return true;
     };
     EXPECT_EQ(replace.Add(), zeOk);
@@ -329,6 +334,74 @@ TEST_F(Zip, CancelFromAnotherThreadStopsPromptly) {
     canceller.join();
     EXPECT_EQ(rc, zeCancelled);
     EXPECT_TRUE(zip.Cancelled);
-    EXPECT_FALSE(QFile::exists(prefix.Host("c/saida.zip.parcial")));
+    EXPECT_FALSE(zip.TemporaryFile.empty());
+    EXPECT_FALSE(FileExists(zip.TemporaryFile));
     EXPECT_FALSE(QFile::exists(prefix.Host("c/saida.zip")));
+}
+
+TEST_F(Zip, NamesThatDifferOnlyInCaseAreTwoFiles) {
+    WriteFile("C:\\g\\Gemeo.txt", "maiúscula"_w);
+    QFile lower(prefix.Host("g/gemeo.txt")); // by its host name: a Windows-form path finds "Gemeo.txt"
+    ASSERT_TRUE(lower.open(QIODevice::WriteOnly));
+    lower.write("minuscula");
+    lower.close();
+    TZipMaster zip;
+    zip.FSpecArgs.Add("C:\\g\\*.*");
+    zip.FSpecArgs.Add("C:\\g\\Gemeo.txt"); // the same host path again: taken once
+    zip.ZipFileName = "C:\\saida\\g.zip";
+    testsupport::MakeDirs("C:\\saida");
+    ASSERT_EQ(zip.Add(), zeOk);
+    EXPECT_EQ(zip.SuccessCnt, 2);
+    EXPECT_TRUE(zip.LeftOut.empty());
+    QStringList names = testsupport::UnzipNames(prefix.Host("saida/g.zip"));
+    names.sort();
+    EXPECT_EQ(names, (QStringList{QStringLiteral("g/Gemeo.txt"), QStringLiteral("g/gemeo.txt")}));
+    testsupport::ExpectReadersAgree(prefix.Host("saida/g.zip"));
+}
+
+// Run by a user who may not read one sub-folder (root reads everything, so the check drops its rights).
+TEST_F(Zip, FoldersThatCannotBeListedAreNamed) {
+    WriteFile("C:\\u\\a.txt", "a");
+    WriteFile("C:\\u\\fechada\\b.txt", "b");
+    WriteFile("C:\\u\\aberta\\c.txt", "c");
+    ASSERT_EQ(chmod(QFile::encodeName(prefix.Host("u/fechada")).constData(), 0), 0);
+    const int rc = testsupport::RunUnprivileged(prefix, [&] {
+        TZipMaster zip;
+        zip.FSpecArgs.Add("C:\\u");
+        zip.FSpecArgs.Add("C:\\sumida\\*.txt"); // a folder that is not there
+        const std::vector<std::string> files = zip.CollectFiles();
+        bool ok = files == std::vector<std::string>{"C:\\u\\a.txt", "C:\\u\\aberta\\c.txt"} ||
+                  files == std::vector<std::string>{"C:\\u\\aberta\\c.txt", "C:\\u\\a.txt"};
+        ok = ok && zip.LeftOut.size() == 2 && zip.LeftOut[0].FileName == "C:\\u\\fechada" &&
+             zip.LeftOut[0].Reason.find("pasta") != std::string::npos &&
+             zip.LeftOut[1].FileName == "C:\\sumida";
+        for (const TZipProblem& p : zip.LeftOut)
+            std::fprintf(stderr, "fora: %s (%s)\n", p.FileName.c_str(), p.Reason.c_str());
+        return ok;
+    });
+    chmod(QFile::encodeName(prefix.Host("u/fechada")).constData(), 0755);
+    EXPECT_EQ(rc, 0);
+}
+
+// Two archives written at once beside one final name never share a temporary file, and the checker tells
+// a whole archive from a cut one.
+TEST_F(Zip, TemporaryNamesAreUniqueAndCompletenessIsChecked) {
+    EXPECT_NE(TZipMaster::TemporaryName("C:\\f\\a.zip"), TZipMaster::TemporaryName("C:\\f\\a.zip"));
+    WriteFile("C:\\f\\dados.bin", Random(200000, 5));
+    WriteFile("C:\\f\\texto.txt", Text(300000));
+    TZipMaster zip;
+    zip.FSpecArgs.Add("C:\\f\\*.*");
+    zip.ZipFileName = "C:\\f\\saida.zip";
+    ASSERT_EQ(zip.Add(), zeOk);
+    EXPECT_TRUE(ZipIsComplete("C:\\f\\saida.zip"));
+    const QByteArray whole = HostBytes(prefix.Host("f/saida.zip"));
+    for (qsizetype cut : {whole.size() - 1, whole.size() / 2, qsizetype(30)}) {
+        WriteFile("C:\\f\\cortado.zip", whole.left(cut).toStdString());
+        EXPECT_FALSE(ZipIsComplete("C:\\f\\cortado.zip")) << cut;
+    }
+    QByteArray flipped = whole;
+    flipped[100] = char(flipped[100] ^ 0x55); // inside the first entry's data
+    WriteFile("C:\\f\\trocado.zip", flipped.toStdString());
+    EXPECT_FALSE(ZipIsComplete("C:\\f\\trocado.zip"));
+    EXPECT_FALSE(ZipIsComplete("C:\\f\\naoexiste.zip"));
 }

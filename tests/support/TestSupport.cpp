@@ -6,8 +6,13 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <memory>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace testsupport {
 
@@ -62,6 +67,29 @@ FixedClock::~FixedClock() {
 
 plat::TDateTime At(int year, int month, int day, int hour, int minute, int second) {
     return plat::EncodeDate(year, month, day) + plat::EncodeTime(hour, minute, second, 0);
+}
+
+int RunUnprivileged(const TempPrefix& prefix, const std::function<bool()>& body) {
+    const bool root = geteuid() == 0;
+    const passwd* nobody = root ? getpwnam("nobody") : nullptr;
+    if (root) {
+        if (!nobody) return 2;
+        // The prefix is a private temporary folder: the other user must be able to go in.
+        chmod(QFile::encodeName(prefix.Root()).constData(), 0755);
+    }
+    std::fflush(nullptr);
+    const pid_t child = fork();
+    if (child == 0) {
+        if (root &&
+            (setgroups(0, nullptr) != 0 || setgid(nobody->pw_gid) != 0 || setuid(nobody->pw_uid) != 0))
+            _exit(2);
+        const bool ok = body();
+        std::fflush(nullptr);
+        _exit(ok ? 0 : 1);
+    }
+    int status = 0;
+    if (child < 0 || waitpid(child, &status, 0) != child) return 2;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 
 } // namespace testsupport

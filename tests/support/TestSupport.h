@@ -7,6 +7,8 @@
 
 #include <QTemporaryDir>
 
+#include <functional>
+
 #include <string>
 #include <string_view>
 
@@ -52,5 +54,11 @@ private:
 };
 
 plat::TDateTime At(int year, int month, int day, int hour = 0, int minute = 0, int second = 0);
+
+// Runs `body` in a child process that has given up root (it becomes "nobody"; a process that is not root
+// runs it as it is), so that permissions hold as they do for a user. The temporary prefix is opened to
+// others first. Returns the child's exit: 0 when `body` returned true, 1 when false, 2 when the rights
+// could not be dropped.
+int RunUnprivileged(const TempPrefix& prefix, const std::function<bool()>& body);
 
 } // namespace testsupport

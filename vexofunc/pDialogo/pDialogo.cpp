@@ -107,13 +107,12 @@ void TfrmDlg::closeEvent(QCloseEvent* event) {
     done(Tag);
 }
 
-std::uint8_t Msg(std::string_view title, std::string_view text, std::uint8_t kind,
-                 const std::vector<plat::Variant>& captions, std::uint8_t defaultButton) {
+namespace {
+
+// The face of a message: icon, text, title and buttons, laid out to fit.
+void Monta(TfrmDlg& dlg, std::string_view title, std::string_view text, std::uint8_t kind,
+           const std::vector<plat::Variant>& captions, std::uint8_t defaultButton) {
     const int n = static_cast<int>(captions.size());
-    // Each call has its own window, so a message shown from a timer while another waits leaves it alone.
-    TfrmDlg* outer = frmDlg;
-    TfrmDlg dlg(QApplication::activeModalWidget());
-    frmDlg = &dlg;
     dlg.Tag = 0;
     dlg.Padrao = defaultButton;
     for (QPushButton* b : dlg.B)
@@ -153,10 +152,32 @@ std::uint8_t Msg(std::string_view title, std::string_view text, std::uint8_t kin
     if (panelWidth > windowWidth) windowWidth = panelWidth + 16;
     dlg.PnBotoes->move((windowWidth - panelWidth) / 2, dlg.LbMsg->y() + dlg.LbMsg->height() + 20);
     dlg.setFixedSize(windowWidth, dlg.PnBotoes->y() + dlg.PnBotoes->height() + 6);
+}
 
+} // namespace
+
+std::uint8_t Msg(std::string_view title, std::string_view text, std::uint8_t kind,
+                 const std::vector<plat::Variant>& captions, std::uint8_t defaultButton) {
+    // Each call has its own window, so a message shown from a timer while another waits leaves it alone.
+    TfrmDlg* outer = frmDlg;
+    TfrmDlg dlg(QApplication::activeModalWidget());
+    frmDlg = &dlg;
+    Monta(dlg, title, text, kind, captions, defaultButton);
     dlg.setWindowModality(Qt::ApplicationModal);
     dlg.exec();
     const auto result = static_cast<std::uint8_t>(dlg.Tag & 0xFF);
     frmDlg = outer;
     return result;
+}
+
+TfrmDlg* MsgSemEspera(std::string_view title, std::string_view text, std::uint8_t kind,
+                      const std::vector<plat::Variant>& captions, std::uint8_t defaultButton) {
+    // The window owns itself: it goes when it is answered or closed.
+    auto* dlg = new TfrmDlg();
+    dlg->setAttribute(Qt::WA_DeleteOnClose);
+    QObject::connect(dlg, &QDialog::finished, dlg, &QObject::deleteLater);
+    Monta(*dlg, title, text, kind, captions, defaultButton);
+    dlg->setWindowModality(Qt::NonModal);
+    dlg->show();
+    return dlg;
 }

@@ -50,3 +50,8 @@ extern TfrmDlg* frmDlg;
 // closed without a button. Captions after the fifth are ignored; "&" marks a button's access key.
 std::uint8_t Msg(std::string_view title, std::string_view text, std::uint8_t kind,
                  const std::vector<plat::Variant>& captions, std::uint8_t defaultButton);
+
+// The same message left on screen without waiting: shown at once and not modal, it stays until a button or
+// its close button ends it, and then deletes itself. Returns the window (for whoever wants to watch it).
+TfrmDlg* MsgSemEspera(std::string_view title, std::string_view text, std::uint8_t kind,
+                      const std::vector<plat::Variant>& captions, std::uint8_t defaultButton);

@@ -35,7 +35,9 @@ struct TSearchRec {
 // Entries of the mask's folder whose names match its last element, in file-system order. An entry is
 // skipped when it carries the hidden, system, volume or folder bit and that bit is not requested; read-only
 // and archive select nothing. "." and ".." are reported for a folder that is not a drive root. A mask that
-// ends in "\" or names a missing folder finds nothing.
+// ends in "\" or names a missing folder finds nothing. Afterwards LastOSError() is 0 for a whole listing
+// that found something, ENOENT for one that found nothing, and the system's code for a folder that could not
+// be opened or read to its end (whatever was found before the failure is still returned).
 std::vector<TSearchRec> FindFiles(std::string_view mask, std::uint32_t attributes);
 
 // Windows' own wildcard rule for file names: "*" and "?" ignore case, and "*.*" also takes names without a

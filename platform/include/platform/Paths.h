@@ -17,6 +17,14 @@ QString PrefixFolder();
 // Forgets the prefix so that the next call reads SALVORA_PREFIX again (tests point it at a temporary folder).
 void ResetPrefixFolder();
 
+// The user's private folder for locks and sockets: XDG_RUNTIME_DIR when it is set; without it (a program
+// started from su, ssh or a service) the folder the system keeps for the user under `systemRuntime`
+// ("/run/user/<uid>", where a desktop session's XDG_RUNTIME_DIR points) when it exists and is the user's,
+// else a folder of the user's own under the temporary folder, created private. Copies of one user started
+// with and without the variable so meet in one place on a usual system. Empty when no private folder can be
+// had.
+QString UserRuntimeFolder(const QString& systemRuntime = QStringLiteral("/run/user"));
+
 // Host path of a Windows-form path. Existing components are matched ignoring case; the rest are kept as
 // written. "." and ".." components are resolved as Windows resolves them, before any lookup.
 QString HostQPath(std::string_view winPath);

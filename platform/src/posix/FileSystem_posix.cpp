@@ -158,7 +158,14 @@ std::vector<TSearchRec> FindFiles(std::string_view mask, std::uint32_t attribute
             out.push_back(rec);
         }
     }
-    while (dirent* e = readdir(dir)) {
+    int readError = 0;
+    for (;;) {
+        errno = 0;
+        dirent* e = readdir(dir);
+        if (!e) {
+            readError = errno;
+            break;
+        }
         if (std::strcmp(e->d_name, ".") == 0 || std::strcmp(e->d_name, "..") == 0) continue;
         std::string name = FromQString(QFile::decodeName(e->d_name));
         if (!MatchesFileMask(name, pattern)) continue;
@@ -175,7 +182,8 @@ std::vector<TSearchRec> FindFiles(std::string_view mask, std::uint32_t attribute
         out.push_back(std::move(rec));
     }
     closedir(dir);
-    if (out.empty()) t_lastError = ENOENT;
+    // A listing cut short says why, even when it found something: the caller must not take it as whole.
+    t_lastError = readError ? readError : out.empty() ? ENOENT : 0;
     return out;
 }
 

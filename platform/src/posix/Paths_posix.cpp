@@ -184,4 +184,20 @@ std::vector<DriveLink> DriveLinks() {
     return out;
 }
 
+QString UserRuntimeFolder(const QString& systemRuntime) {
+    const QString set = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    if (!set.isEmpty()) return set;
+    const uid_t uid = getuid();
+    auto privado = [uid](const QString& dir) {
+        struct stat st {};
+        return lstat(QFile::encodeName(dir).constData(), &st) == 0 && S_ISDIR(st.st_mode) &&
+               st.st_uid == uid && (st.st_mode & 077) == 0;
+    };
+    const QString system = systemRuntime + QChar(u'/') + QString::number(uid);
+    if (privado(system)) return system;
+    const QString own = QDir::tempPath() + QStringLiteral("/salvora-") + QString::number(uid);
+    mkdir(QFile::encodeName(own).constData(), 0700); // an existing one must already be ours and private
+    return privado(own) ? own : QString();
+}
+
 } // namespace plat

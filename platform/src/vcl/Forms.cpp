@@ -71,8 +71,8 @@ void ScaleBy(QWidget* form, int m, int d) {
 }
 
 void TApplication::SetTitle(const std::string& title) {
+    // Kept for the program's own use only: a display name would be appended to every window's title.
     title_ = title;
-    QApplication::setApplicationDisplayName(ToQString(title));
 }
 
 int TApplication::Run() {

@@ -11,11 +11,13 @@
 #include "platform/Paths.h"
 #include "platform/SysUtils.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <condition_variable>
 #include <deque>
@@ -409,7 +411,10 @@ TZipMaster::~TZipMaster() {
 }
 
 std::string TZipMaster::TemporaryName(const std::string& zipFileName) {
-    return zipFileName + ".parcial";
+    // Unique to the run, so that two writers of one archive never write, or remove, each other's file.
+    static std::atomic<unsigned> serial{0};
+    return zipFileName + "." + std::to_string(QCoreApplication::applicationPid()) + "-" +
+           std::to_string(++serial) + ".parcial";
 }
 
 bool TZipMaster::NeedsZip64(std::uint64_t size, bool stored) {
@@ -428,7 +433,7 @@ std::vector<std::string> TZipMaster::CollectFiles() {
 
 std::vector<Found> TZipMaster::Impl::Collect(TZipMaster& zip) {
     std::vector<Found> files;
-    std::set<std::string> seen;
+    std::set<QString> seen;
     std::set<QString> ancestors; // folders on the way down: a link back to one of them would never end
     const std::uint32_t fileAttrs = faArchive | faReadOnly | (zip.AddHiddenFiles ? faHidden : 0);
     const std::uint32_t dirAttrs = faDirectory | (zip.AddHiddenFiles ? faHidden : 0);
@@ -454,17 +459,34 @@ std::vector<Found> TZipMaster::Impl::Collect(TZipMaster& zip) {
     };
     auto take = [&](Found f) {
         if (excluded(f.path)) return;
-        if (seen.insert(AnsiUpperCase(f.path)).second) files.push_back(std::move(f));
+        // One file only when the host paths are one: names that differ in case are different files here.
+        const QString key =
+            f.hostFolder.isEmpty() ? HostQPath(f.path) : f.hostFolder + QChar(u'/') + ToQString(f.name);
+        if (seen.insert(key).second) files.push_back(std::move(f));
+    };
+    // A folder that cannot be listed, or whose listing stops half-way, would leave its files out unseen.
+    auto listed = [&](const std::string& folder, const std::string& mask, std::uint32_t attrs,
+                      std::vector<TSearchRec>& found) {
+        found = FindFiles(folder + mask, attrs);
+        const int code = LastOSError();
+        if (code == 0 || (code == ENOENT && (folder.empty() || DirectoryExists(folder)))) return true;
+        TZipProblem p{ExcludeTrailingPathDelimiter(folder), "a pasta não pôde ser lida: "_w + Reason(code)};
+        zip.LeftOut.push_back(p);
+        if (zip.OnMessage) zip.OnMessage(p);
+        return false;
     };
     std::function<void(const std::string&, const std::string&, bool)> walk =
         [&](const std::string& folder, const std::string& mask, bool recurse) {
             const QString host = HostQPath(folder);
             const QString canonical = QFileInfo(host).canonicalFilePath();
             if (!canonical.isEmpty() && !ancestors.insert(canonical).second) return;
-            for (const TSearchRec& r : FindFiles(folder + mask, fileAttrs))
+            std::vector<TSearchRec> found;
+            const bool whole = listed(folder, mask, fileAttrs, found);
+            for (const TSearchRec& r : found)
                 if (!(r.Attr & faDirectory)) take({folder + r.Name, host, r.Name});
-            if (recurse) {
-                for (const TSearchRec& r : FindFiles(folder + "*", dirAttrs)) {
+            if (whole && recurse) {
+                listed(folder, "*", dirAttrs, found);
+                for (const TSearchRec& r : found) {
                     if (!(r.Attr & faDirectory) || r.Name == "." || r.Name == "..") continue;
                     walk(folder + r.Name + "\\", mask, true);
                 }
@@ -518,9 +540,7 @@ int TZipMaster::Add() {
     };
 
     if (Trim(ZipFileName).empty()) return fail(zeNoName, "Nenhum nome de arquivo compactado foi indicado"_w);
-    const std::string temporary = TemporaryName(ZipFileName);
-    // A temporary archive left by an interrupted earlier run is of no use to anyone.
-    DeleteFile(temporary);
+    const std::string temporary = TemporaryFile = TemporaryName(ZipFileName);
 
     const std::vector<Found> files = impl_->Collect(*this);
     if (files.empty()) return fail(zeNothingToDo, "Nenhum arquivo foi encontrado para compactar"_w);

@@ -75,7 +75,11 @@ public:
     std::vector<TZipProblem> LeftOut; // files that could not be opened or read
     std::vector<TZipProblem> Changed; // files whose size or time changed while read (kept in the archive)
 
-    // The temporary name an archive is written under; a run removes one left by an interrupted earlier run.
+    // The temporary name the last Add wrote its archive under (beside the final name), set as it begins.
+    std::string TemporaryFile;
+    // A fresh temporary name for an archive: the final name, a part unique to this process and call, and
+    // ".parcial". Add never removes another temporary file: whoever owns the archive decides when one is
+    // left over from a run that has ended.
     static std::string TemporaryName(const std::string& zipFileName);
 
     // Whether an entry of this size needs Zip64 sizes, decided before its data is written (exposed for
