@@ -189,6 +189,9 @@ TShellListView::TShellListView(QWidget* parent) : QWidget(parent) {
     for (QAbstractItemView* v :
          {static_cast<QAbstractItemView*>(icons_), static_cast<QAbstractItemView*>(details_)}) {
         v->setSelectionMode(QAbstractItemView::ExtendedSelection);
+        // A click picks the whole entry, as the details view always did: the icon view would otherwise select
+        // only the name's column, and the entry would not count as chosen.
+        v->setSelectionBehavior(QAbstractItemView::SelectRows);
         v->setEditTriggers(QAbstractItemView::EditKeyPressed | QAbstractItemView::SelectedClicked);
         connect(v, &QAbstractItemView::clicked, this, [this] {
             if (OnClick) OnClick();
