@@ -237,6 +237,31 @@ TEST_F(Origens, AddFilesDialogWalksTheFoldersAndKeepsTheSelectionAcrossViews) {
     }
 }
 
+// An entry picked with the mouse counts as chosen in every view, so that "Adicionar" adds that folder.
+TEST_F(Origens, AddFilesDialogTakesTheEntryClickedInAnyView) {
+    TListView lista;
+    TfrmSelecao dlg(&lista);
+    dlg.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dlg));
+    dlg.SCB1->SetFolder(Pasta("Dados"));
+    dlg.SLV1->SetFolder(dlg.SCB1->Folder());
+    ASSERT_EQ(dlg.SLV1->Item(0).Name, QStringLiteral("Sub"));
+    for (QAction* vista : {dlg.IconesGrandes1, dlg.IconesPequenos1, dlg.Lista1, dlg.Detalhes1}) {
+        SCOPED_TRACE(vista->text().toStdString());
+        vista->trigger();
+        dlg.SLV1->ClearSelection();
+        auto* v = qobject_cast<QAbstractItemView*>(dlg.SLV1->ViewWidget());
+        ASSERT_NE(v, nullptr);
+        QApplication::processEvents();
+        QTest::mouseClick(v->viewport(), Qt::LeftButton, {}, v->visualRect(v->model()->index(0, 0)).center());
+        EXPECT_EQ(dlg.SLV1->SelCount(), 1);
+        EXPECT_TRUE(dlg.SLV1->Selected(0));
+    }
+    dlg.edNome->setText(QStringLiteral("*.*"));
+    dlg.bbAdicionar->click();
+    EXPECT_EQ(Linhas(&lista), (std::vector<Linha>{{"C:\\Dados\\Sub", "*.*", "Incluir"}}));
+}
+
 TEST_F(Origens, AddFilesDialogRenamesInPlaceWithoutOverwriting) {
     TListView lista;
     TfrmSelecao dlg(&lista);
