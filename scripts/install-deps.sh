@@ -11,7 +11,7 @@ packages=(
   fonts-liberation
   # test and benchmark
   googletest libgtest-dev libbenchmark-dev clang-format python3
-  xvfb xauth trayer xdotool x11-utils unzip p7zip-full zip hyperfine time
+  xvfb xauth trayer xdotool x11-utils unzip p7zip-full zip hyperfine time libfaketime
 )
 
 missing=()
