@@ -6,7 +6,8 @@
 # system's own files (manual pages and documents, many of them stored .gz files; headers; Qt's libraries), one
 # file of database-like pages, and 100,000 files of 1-4 KB. Per shape it prints the time ratio, the size ratio
 # and Salvora's peak memory, and the zip component alone (zipbench) with 1 and 2 threads.
-# Usage: bench/compare_zip.sh [arvore] [banco] [pequenos]   (default: all three)
+# Usage: bench/compare_zip.sh [arvore] [banco] [pequenos] [grande]   (default: the first three; "grande" is a
+# 2 GiB file, mostly empty, for the memory bound)
 # Needs: a build in build/ (Salvora and zipbench), zip, Xvfb and trayer, libfaketime (scripts/install-deps.sh).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -80,14 +81,18 @@ with open(sys.argv[1], "wb") as f:
         f.write(bytes(body[:page]).ljust(page, b"\0"))
 PY
     ;;
+  grande)
+    truncate -s 2G "$dir/grande.bin"
+    head -c 64M /dev/urandom | dd of="$dir/grande.bin" conv=notrunc status=none
+    ;;
   pequenos)
     python3 - "$dir" <<'PY'
-# 100,000 text files of 1-4 KB, in 100 folders: words drawn at random, so that each compresses as text does.
+# 100,000 text files of 1-4 KB, in 100 folders: words drawn at random from a made-up vocabulary, so that each
+# compresses as text does.
 import os, random, sys
 rng = random.Random(4)
-words = open("/usr/share/dict/words").read().split() if os.path.exists("/usr/share/dict/words") else \
-    ("backup arquivo pasta cliente valor data nota fiscal conta saldo banco empresa venda compra item " * 50).split()
-words = words[:20000]
+syllables = "ba be bi bo bu ca ce co cu da de di do fa fe fi lo lu ma me mi mo na ne no pa pe po ra re ri ro sa se si so ta te ti to va ve vi".split()
+words = ["".join(rng.choice(syllables) for _ in range(rng.randrange(1, 5))) for _ in range(5000)]
 for d in range(100):
     folder = os.path.join(sys.argv[1], "p%03d" % d)
     os.mkdir(folder)
