@@ -94,10 +94,11 @@ TResultadoBackup fExecutaBackup(const std::string& nome, const TContextoBackup& 
             if (io.CancelamentoPedido()) zip.Cancel = true;
         };
         io.InicioCompactacao(base);
-        zip.Add();
+        io.Compacta([&zip] { zip.Add(); }, zip.Cancel);
         io.FimCompactacao();
 
-        if (io.CancelamentoPedido() || zip.Cancelled) {
+        // A cancel that comes after the archive took its name is too late: the backup is done.
+        if (zip.Cancelled) {
             resultado.Desfecho = TDesfecho::Cancelado;
             return resultado;
         }

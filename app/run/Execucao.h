@@ -6,7 +6,9 @@
 #include "platform/zip/ZipMaster.h"
 #include "run/Agenda.h"
 
+#include <atomic>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -33,8 +35,9 @@ struct TContextoBackup {
 
 enum class TIconeMensagem { Erro, Aviso, Informacao };
 
-// The run's side of the conversation with the user. Every call comes on the calling thread; the shell lets
-// the event loop run inside the dialogs and progress calls, so further ticks may come nested.
+// The run's side of the conversation with the user. Every call comes on the calling thread but Progresso and
+// CancelamentoPedido, which come from the thread that Compacta runs the compression on; the shell lets the
+// event loop run inside the dialogs and the compression, so further ticks may come nested.
 class TInterlocutorBackup {
 public:
     virtual ~TInterlocutorBackup() = default;
@@ -50,6 +53,12 @@ public:
     virtual void InicioTrabalho() = 0;
     virtual void InicioCompactacao(const std::string& base) = 0;
     virtual void FimCompactacao() = 0;
+    // Carries out the compression and returns when it has ended (here, on this thread); `cancelar` stops it
+    // from any thread.
+    virtual void Compacta(const std::function<void()>& trabalho, std::atomic<bool>& cancelar) {
+        (void)cancelar;
+        trabalho();
+    }
     // The zip component's progress events, and whether the user has asked to stop (looked at after each).
     virtual void Progresso(plat::ProgressType tipo, const std::string& arquivo, std::int64_t tamanho) = 0;
     virtual bool CancelamentoPedido() = 0;

@@ -62,38 +62,30 @@ void TfrmZipProgress::FormShow() {
 }
 
 void TfrmZipProgress::bbCancelarClick() {
-    if (Msg("Confirmação"_w, "Interromper o backup em andamento ?", tiConfirmacao, {"&Sim", "&Não"_w}, 2) ==
-        1)
-        Tag = mrCancelado;
+    if (AoPerguntar) AoPerguntar(true);
+    const int resposta =
+        Msg("Confirmação"_w, "Interromper o backup em andamento ?", tiConfirmacao, {"&Sim", "&Não"_w}, 2);
+    if (AoPerguntar) AoPerguntar(false);
+    if (resposta != 1) return;
+    Tag = mrCancelado;
+    if (AoCancelar) AoCancelar();
 }
 
-void TfrmZipProgress::StepIt() {
-    ProgressBar1->setValue(std::min(ProgressBar1->value() + Passo, ProgressBar1->maximum()));
-}
-
-void TfrmZipProgress::ResetBar() {
-    ProgressBar1->setRange(1, 10);
-    Passo = 1;
-    ProgressBar1->setValue(ProgressBar1->minimum());
+void TfrmZipProgress::MostraEstado(const TEstadoBarra& estado) {
+    if (estado.TemArquivo && (!Estado.TemArquivo || estado.Arquivo != Estado.Arquivo))
+        FileBeingZipped->setText(plat::ToQString(estado.Arquivo));
+    ProgressBar1->setRange(estado.Minimo, estado.Maximo);
+    if (estado.Valor < estado.Minimo)
+        ProgressBar1->reset();
+    else
+        ProgressBar1->setValue(estado.Valor);
+    Estado = estado;
 }
 
 void TfrmZipProgress::ZM1Progress(plat::ProgressType kind, const std::string& fileName,
                                   std::int64_t fileSize) {
-    switch (kind) {
-    case plat::ProgressType::NewFile: {
-        FileBeingZipped->setText(plat::ToQString(fileName));
-        ResetBar();
-        const std::int64_t n = fileSize / 32768;
-        ProgressBar1->setMaximum(n > 1 ? int(std::min<std::int64_t>(n, INT32_MAX)) : 1);
-        if (fileSize < 32768) StepIt();
-        break;
-    }
-    case plat::ProgressType::ProgressUpdate:
-        if (ProgressBar1->value() < ProgressBar1->maximum()) StepIt();
-        break;
-    case plat::ProgressType::EndOfBatch:
-        ResetBar();
-        break;
-    }
+    TEstadoBarra estado = Estado;
+    AplicaProgresso(estado, kind, fileName, fileSize);
+    MostraEstado(estado);
     QApplication::processEvents();
 }

@@ -3,6 +3,7 @@
 #include "pDialogo/pDialogo.h"
 #include "platform/Cp1252.h"
 #include "platform/vcl/Forms.h"
+#include "shell/ExecucaoEmSegundoPlano.h"
 
 #include <QAction>
 #include <QLabel>
@@ -11,6 +12,17 @@ void TInterlocutorJanela::InicioExecucao() {
     // The window exists, hidden, from the first question on, so "Progresso" always has something to show.
     janela_ = std::make_unique<TfrmZipProgress>();
     frmZipProgress = janela_.get();
+    janela_->AoPerguntar = [this](bool perguntando) {
+        {
+            std::lock_guard trava(pausa_);
+            pausado_ = perguntando;
+        }
+        retomar_.notify_all();
+    };
+    janela_->AoCancelar = [this] {
+        cancelado_ = true;
+        if (cancelar_) *cancelar_ = true;
+    };
 }
 
 void TInterlocutorJanela::FimExecucao() {
@@ -51,11 +63,31 @@ void TInterlocutorJanela::FimCompactacao() {
     janela_->hide();
 }
 
+void TInterlocutorJanela::Compacta(const std::function<void()>& trabalho, std::atomic<bool>& cancelar) {
+    using namespace std::chrono_literals;
+    cancelar_ = &cancelar;
+    if (cancelado_) cancelar = true;
+    std::uint64_t versao = 0;
+    TEstadoBarra estado;
+    // 20 times a second at most: the window costs the run nothing however many files and blocks go by.
+    fExecutaEmSegundoPlano(
+        trabalho,
+        [&] {
+            if (barra_.Le(estado, versao)) janela_->MostraEstado(estado);
+        },
+        50ms);
+    cancelar_ = nullptr;
+}
+
 void TInterlocutorJanela::Progresso(plat::ProgressType tipo, const std::string& arquivo,
                                     std::int64_t tamanho) {
-    janela_->ZM1Progress(tipo, arquivo, tamanho);
+    barra_.Aplica(tipo, arquivo, tamanho);
+    if (pausado_) {
+        std::unique_lock trava(pausa_);
+        retomar_.wait(trava, [this] { return !pausado_; });
+    }
 }
 
 bool TInterlocutorJanela::CancelamentoPedido() {
-    return janela_ && janela_->Tag == mrCancelado;
+    return cancelado_;
 }

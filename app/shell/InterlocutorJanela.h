@@ -5,7 +5,10 @@
 #include "run/Execucao.h"
 #include "run/pZipProgress.h"
 
+#include <atomic>
+#include <condition_variable>
 #include <memory>
+#include <mutex>
 
 class QAction;
 
@@ -21,10 +24,19 @@ public:
     void InicioTrabalho() override;
     void InicioCompactacao(const std::string& base) override;
     void FimCompactacao() override;
+    void Compacta(const std::function<void()>& trabalho, std::atomic<bool>& cancelar) override;
     void Progresso(plat::ProgressType tipo, const std::string& arquivo, std::int64_t tamanho) override;
     bool CancelamentoPedido() override;
 
 private:
     QAction* progresso_;
     std::unique_ptr<TfrmZipProgress> janela_;
+    // The compression runs on a worker thread: its events land here, and the window shows them on a timer.
+    TProgressoCompartilhado barra_;
+    std::atomic<bool> cancelado_ = false;
+    std::atomic<bool>* cancelar_ = nullptr; // the running compression's stop flag
+    // While the user is asked whether to stop, the compression waits at its next event, as it always has.
+    std::atomic<bool> pausado_ = false;
+    std::mutex pausa_;
+    std::condition_variable retomar_;
 };

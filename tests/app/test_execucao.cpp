@@ -9,6 +9,7 @@
 #include "run/pZipProgress.h"
 #include "run/Rodizio.h"
 #include "shell/Ambiente.h"
+#include "shell/ExecucaoEmSegundoPlano.h"
 #include "shell/InstanciaUnica.h"
 #include "shell/piAutoBack.h"
 #include "TestSupport.h"
@@ -27,17 +28,25 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include <atomic>
+#include <climits>
 #include <csignal>
 #include <gtest/gtest.h>
 #include <memory>
 #include <set>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 using namespace plat;
 using testsupport::At;
 
 namespace {
+
+// Temporary archives carry their run's own name, so "none left" is asked of the whole folder.
+QStringList Parciais() {
+    return QDir(HostQPath("C:\\Bkp")).entryList({QStringLiteral("*.parcial")}, QDir::Files);
+}
 
 struct Seen {
     QString title, text;
@@ -323,7 +332,7 @@ TEST_F(Execucao, ASuccessfulRunRotatesAndReportsFilesLeftOut) {
     EXPECT_EQ(testsupport::ReadFile("C:\\Bkp\\Diario.01.ZIP"), "Diario.ZIP");
     EXPECT_EQ(testsupport::ReadFile("C:\\Bkp\\Diario.02.ZIP"), "Diario.01.ZIP");
     EXPECT_TRUE(testsupport::UnzipTest(HostQPath("C:\\Bkp\\Diario.ZIP")).ok);
-    EXPECT_FALSE(QFile::exists(HostQPath("C:\\Bkp\\Diario.ZIP.parcial")));
+    EXPECT_TRUE(Parciais().isEmpty()) << Parciais().join(u' ').toStdString();
     EXPECT_EQ(ultimo.Values("Diario.VKS"), "01/03/2024 08:00");
     ASSERT_EQ(resultados.size(), 1u);
     EXPECT_EQ(resultados[0].Desfecho, TDesfecho::Feito);
@@ -352,37 +361,96 @@ TEST_F(Execucao, CancelAskedDuringTheCompression) {
     EXPECT_TRUE(cancela.seen.empty());
     EXPECT_EQ(testsupport::ReadFile("C:\\Bkp\\Diario.ZIP"), "anterior");
     EXPECT_FALSE(QFile::exists(HostQPath("C:\\Bkp\\Diario.01.ZIP")));
-    EXPECT_FALSE(QFile::exists(HostQPath("C:\\Bkp\\Diario.ZIP.parcial")));
+    EXPECT_TRUE(Parciais().isEmpty()) << Parciais().join(u' ').toStdString();
     EXPECT_EQ(testsupport::ReadFile(File("Diario.VKS")), body);
     EXPECT_EQ(cancela.eventos.back(), "fim");
 }
 
-TEST_F(Run, CancellingKeepsTheOldArchive) {
-    std::string big(24 << 20, '\0');
-    QRandomGenerator g(7);
-    for (char& c : big)
-        c = char(g.bounded(256));
-    testsupport::WriteFile("C:\\Grande\\dados.bin", big);
-    const std::string body = Schedule("Diario.VKS", false, true, "C:\\Grande\\dados.bin\r\n", "C:\\Bkp", 1);
-    testsupport::WriteFile("C:\\Bkp\\Diario.ZIP", "anterior");
-    w->fProgramaBack();
-    std::vector<Seen> seen;
-    bool asked = false;
-    QTimer watch;
-    QObject::connect(&watch, &QTimer::timeout, [&] {
-        if (asked || !frmZipProgress || !frmZipProgress->isVisible()) return;
-        asked = true;
-        Answer(seen, 1); // "Interromper o backup em andamento ?" - "&Sim"
-        frmZipProgress->bbCancelar->click();
-    });
-    watch.start(0);
-    TickAt(8, 0, 0);
-    ASSERT_EQ(seen.size(), 1u); // the question only: no error, no report
-    EXPECT_EQ(seen[0].text, QStringLiteral("Interromper o backup em andamento ?"));
-    EXPECT_EQ(testsupport::ReadFile("C:\\Bkp\\Diario.ZIP"), "anterior");
-    EXPECT_FALSE(QFile::exists(HostQPath("C:\\Bkp\\Diario.ZIP.parcial")));
-    EXPECT_EQ(testsupport::ReadFile(File("Diario.VKS")), body);
-    EXPECT_EQ(frmZipProgress, nullptr);
+// The compression runs on a worker thread while the window stays live: a tick or "Compactar agora" in the
+// middle of it only queues, and the cancel asked for from the window stops it; while the question is up the
+// compression waits, and "&Não" lets it go on to a complete archive.
+class CancelFromTheWindow : public Run {
+protected:
+    // Runs a due schedule of one big file and clicks the window's cancel button once it shows; the question
+    // is answered with `answer`.
+    void RunAndCancel(int answer) {
+        std::string big(24 << 20, '\0');
+        QRandomGenerator g(7);
+        for (char& c : big)
+            c = char(g.bounded(256));
+        testsupport::WriteFile("C:\\Grande\\dados.bin", big);
+        const std::string body =
+            Schedule("Diario.VKS", false, false, "C:\\Grande\\dados.bin\r\n", "C:\\Bkp", 1);
+        Schedule("Outro.VKS", false, false, "C:\\Docs\\*.*\r\n");
+        testsupport::WriteFile("C:\\Bkp\\Diario.ZIP", "anterior");
+        w->fProgramaBack();
+        std::vector<Seen> seen;
+        bool asked = false;
+        QTimer watch;
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            if (asked || !frmZipProgress || !frmZipProgress->isVisible()) return;
+            asked = true;
+            w->lbArquivo->setText(QStringLiteral("Outro"));
+            w->tbCompactar->click();
+            w->Timer1Timer();
+            Answer(seen, answer); // "Interromper o backup em andamento ?"
+            frmZipProgress->bbCancelar->click();
+        });
+        watch.start(0);
+        TickAt(8, 0, 0);
+        watch.stop();
+        ASSERT_EQ(seen.size(), 1u); // the question only: no error, no report
+        EXPECT_EQ(seen[0].text, QStringLiteral("Interromper o backup em andamento ?"));
+        EXPECT_TRUE(Parciais().isEmpty()) << Parciais().join(u' ').toStdString();
+        EXPECT_EQ(FilaBackup->ToVector(), std::vector<std::string>{"Outro.VKS"}); // queued, not started
+        EXPECT_EQ(frmZipProgress, nullptr);
+        if (answer == 1) {
+            EXPECT_EQ(testsupport::ReadFile("C:\\Bkp\\Diario.ZIP"), "anterior");
+            EXPECT_EQ(testsupport::ReadFile(File("Diario.VKS")), body);
+        } else {
+            const QString archive = HostQPath("C:\\Bkp\\Diario.ZIP");
+            EXPECT_TRUE(testsupport::UnzipTest(archive).ok);
+            EXPECT_EQ(testsupport::UnzipNames(archive), QStringList{QStringLiteral("Grande/dados.bin")});
+            EXPECT_NE(testsupport::ReadFile(File("Diario.VKS")), body); // the date was recorded
+        }
+        TickAt(8, 0, 1); // the queued run goes now
+        EXPECT_EQ(FilaBackup->Count(), 0);
+        EXPECT_TRUE(QFile::exists(HostQPath("C:\\Bkp\\Outro.ZIP")));
+    }
+};
+
+TEST_F(CancelFromTheWindow, YesStopsTheRunAndKeepsTheOldArchive) {
+    RunAndCancel(1);
+}
+
+TEST_F(CancelFromTheWindow, NoLetsTheRunGoOn) {
+    RunAndCancel(2);
+}
+
+// The work runs on another thread; the calling thread keeps serving its events (the timer's calls come while
+// the work waits for them), and what the work throws reaches the caller.
+TEST(SegundoPlano, RunsTheWorkElsewhereAndKeepsTheLoopGoing) {
+    using namespace std::chrono_literals;
+    const std::thread::id chamador = std::this_thread::get_id();
+    std::atomic<int> chamadas = 0;
+    std::atomic<bool> outraThread = false;
+    std::vector<std::thread::id> ondeChamou;
+    fExecutaEmSegundoPlano(
+        [&] {
+            outraThread = std::this_thread::get_id() != chamador;
+            while (chamadas < 3)
+                std::this_thread::yield();
+        },
+        [&] {
+            ondeChamou.push_back(std::this_thread::get_id());
+            ++chamadas;
+        },
+        1ms);
+    EXPECT_TRUE(outraThread);
+    ASSERT_GE(ondeChamou.size(), 4u); // three while the work waited, and the last at its end
+    for (const std::thread::id& id : ondeChamou)
+        EXPECT_EQ(id, chamador);
+    EXPECT_THROW(fExecutaEmSegundoPlano([] { throw Exception("falhou"); }, {}, 1ms), Exception);
 }
 
 TEST_F(Run, CompressNowAndBadSchedules) {
@@ -405,6 +473,59 @@ TEST_F(Run, CompressNowAndBadSchedules) {
     ASSERT_EQ(seen.size(), 3u);
     EXPECT_TRUE(seen[2].text.contains(QStringLiteral("Quebrado.VKS"))) << seen[2].text.toStdString();
     EXPECT_EQ(ListaHorarios->ToVector(), std::vector<std::string>{"08:00=Bom.VKS"});
+}
+
+// The bar's values for a known run of events: one step per 32 KiB read, a file under 32 KiB full at once, a
+// file of 32-64 KiB one step long, the bar never past its end, and reset at the end of the batch.
+TEST(BarraProgresso, ValuesForAKnownRunOfEvents) {
+    struct Caso {
+        ProgressType tipo;
+        std::int64_t tamanho;
+        int repeticoes;
+        int minimo, maximo, valor;
+    };
+    const Caso casos[] = {
+        {ProgressType::ProgressUpdate, 0, 1, 0, 100, 0}, // before any file, as a fresh bar takes a step
+        {ProgressType::NewFile, 10 << 20, 1, 1, 320, 1},
+        {ProgressType::ProgressUpdate, 10 << 20, 5, 1, 320, 6},
+        {ProgressType::ProgressUpdate, 10 << 20, 400, 1, 320, 320},
+        {ProgressType::NewFile, 100, 1, 1, 1, 1},
+        {ProgressType::ProgressUpdate, 100, 3, 1, 1, 1},
+        {ProgressType::NewFile, 65535, 1, 1, 1, 1},
+        {ProgressType::NewFile, 0, 1, 1, 1, 1},
+        {ProgressType::NewFile, 3 * 32768, 1, 1, 3, 1},
+        {ProgressType::ProgressUpdate, 3 * 32768, 1, 1, 3, 2},
+        {ProgressType::NewFile, std::int64_t(1) << 50, 1, 1, INT32_MAX, 1},
+        {ProgressType::EndOfBatch, 0, 1, 1, 10, 1},
+    };
+    TEstadoBarra barra;
+    TfrmZipProgress janela;
+    TProgressoCompartilhado compartilhado;
+    std::uint64_t versao = 0;
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(testing::Message() << int(c.tipo) << " " << c.tamanho);
+        for (int i = 0; i < c.repeticoes; ++i) {
+            AplicaProgresso(barra, c.tipo, "C:\\a.bin", c.tamanho);
+            janela.ZM1Progress(c.tipo, "C:\\a.bin", c.tamanho);
+            compartilhado.Aplica(c.tipo, "C:\\a.bin", c.tamanho);
+        }
+        EXPECT_EQ(barra.Minimo, c.minimo);
+        EXPECT_EQ(barra.Maximo, c.maximo);
+        EXPECT_EQ(barra.Valor, c.valor);
+        // The window shows the same, whether fed event by event or from the shared state on its timer.
+        EXPECT_EQ(janela.ProgressBar1->minimum(), c.minimo);
+        EXPECT_EQ(janela.ProgressBar1->maximum(), c.maximo);
+        EXPECT_EQ(janela.ProgressBar1->value(), c.valor);
+        TEstadoBarra lido;
+        ASSERT_TRUE(compartilhado.Le(lido, versao));
+        EXPECT_EQ(lido, barra);
+        EXPECT_FALSE(compartilhado.Le(lido, versao)); // nothing new since
+    }
+    TfrmZipProgress outra;
+    outra.MostraEstado(barra);
+    EXPECT_EQ(outra.ProgressBar1->maximum(), 10);
+    EXPECT_EQ(outra.ProgressBar1->value(), 1);
+    EXPECT_EQ(outra.FileBeingZipped->text(), QStringLiteral("C:\\a.bin"));
 }
 
 TEST_F(Run, ProgressBarArithmetic) {

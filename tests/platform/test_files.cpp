@@ -151,6 +151,36 @@ TEST(FindFiles, AppliesTheAttributeRule) {
     }
 }
 
+// The light listing of walks over many files picks exactly what the full one picks, with the same kind bits,
+// through links too.
+TEST(FindFiles, NamesOnlyListingPicksTheSameEntries) {
+    TempPrefix prefix;
+    WriteFile("C:\\t\\plain.txt", "1");
+    WriteFile("C:\\t\\.hidden.txt", "1");
+    QDir().mkpath(prefix.Host("t/sub"));
+    QDir().mkpath(prefix.Host("t/.hiddendir"));
+    ASSERT_EQ(mkfifo(QFile::encodeName(prefix.Host("t/fifo")).constData(), 0600), 0);
+    for (const auto& [target, name] :
+         {std::pair{"missing", "broken"}, {"plain.txt", "tofile"}, {"sub", "todir"}})
+        ASSERT_EQ(symlink(target, QFile::encodeName(prefix.Host(std::string("t/") + name)).constData()), 0);
+    auto kinds = [](const std::vector<TSearchRec>& found) {
+        std::vector<std::pair<std::string, std::uint32_t>> out;
+        for (const TSearchRec& r : found)
+            if (r.Name != "." && r.Name != "..")
+                out.emplace_back(r.Name, r.Attr & (faHidden | faSysFile | faDirectory));
+        std::sort(out.begin(), out.end());
+        return out;
+    };
+    for (const std::uint32_t attrs : {faArchive | faReadOnly, faDirectory, faHidden, faAnyFile, faSysFile}) {
+        for (const char* mask : {"C:\\t\\*", "C:\\t\\*.txt", "C:\\t\\to*"}) {
+            SCOPED_TRACE(std::string(mask) + " " + std::to_string(attrs));
+            EXPECT_EQ(kinds(FindNames(mask, attrs)), kinds(FindFiles(mask, attrs)));
+        }
+    }
+    EXPECT_EQ(kinds(FindNames("C:\\t\\*", faAnyFile)).size(), 8u);
+    EXPECT_TRUE(FindNames("C:\\naoexiste\\*", faAnyFile).empty());
+}
+
 TEST(FindFiles, MasksFollowWindowsRules) {
     TempPrefix prefix;
     for (const char* n : {"A.VKS", "b.vks", "c.txt", "semext", "d.VKSX"})

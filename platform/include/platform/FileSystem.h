@@ -39,6 +39,11 @@ struct TSearchRec {
 // that found something, ENOENT for one that found nothing, and the system's code for a folder that could not
 // be opened or read to its end (whatever was found before the failure is still returned).
 std::vector<TSearchRec> FindFiles(std::string_view mask, std::uint32_t attributes);
+// The entries FindFiles would find, for walks over many files that need only their names and kinds: each
+// carries Name and the hidden, system and folder bits of Attr (neither read-only nor size nor times), and
+// "." and ".." are left out. The kind comes from the listing itself where the file system tells it, so a
+// plain file or folder costs no call of its own.
+std::vector<TSearchRec> FindNames(std::string_view mask, std::uint32_t attributes);
 
 // Windows' own wildcard rule for file names: "*" and "?" ignore case, and "*.*" also takes names without a
 // dot.
@@ -69,6 +74,31 @@ struct TFileStatus {
 };
 TFileStatus StatFile(std::string_view path);
 TFileStatus StatOpenFile(const QFileDevice& file);
+
+// A file read from start to end with no call more than it needs, for code that reads many files: Open opens
+// it and reads its status in one go; a folder is refused as it is on Windows.
+class TReadFile {
+public:
+    TReadFile() = default;
+    ~TReadFile() { Close(); }
+    TReadFile(const TReadFile&) = delete;
+    TReadFile& operator=(const TReadFile&) = delete;
+
+    // `hostPath` is a host path in the file system's encoding. On failure Error() tells why.
+    bool Open(const char* hostPath);
+    // The status read when it was opened, and the status now.
+    const TFileStatus& OpenStatus() const { return status_; }
+    TFileStatus Status();
+    // Up to `size` bytes; 0 at the end, -1 on an error (Error() tells it).
+    std::int64_t Read(void* buffer, std::size_t size);
+    void Close();
+    int Error() const { return error_; }
+
+private:
+    int fd_ = -1;
+    int error_ = 0;
+    TFileStatus status_;
+};
 // Writes the file's data through to the disk.
 bool FlushToDisk(QFileDevice& file);
 

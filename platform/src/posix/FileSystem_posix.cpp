@@ -187,6 +187,69 @@ std::vector<TSearchRec> FindFiles(std::string_view mask, std::uint32_t attribute
     return out;
 }
 
+std::vector<TSearchRec> FindNames(std::string_view mask, std::uint32_t attributes) {
+    std::vector<TSearchRec> out;
+    std::size_t cut = std::string_view::npos;
+    for (std::size_t i = mask.size(); i > 0; --i)
+        if (IsPathDelimiter(mask[i - 1]) || (mask[i - 1] == ':' && i == 2)) {
+            cut = i - 1;
+            break;
+        }
+    const std::string folder =
+        cut == std::string_view::npos ? std::string() : std::string(mask.substr(0, cut + 1));
+    const std::string pattern(cut == std::string_view::npos ? mask : mask.substr(cut + 1));
+    if (pattern.empty()) {
+        t_lastError = ENOENT;
+        return out;
+    }
+    const QByteArray host = QFile::encodeName(folder.empty() ? QStringLiteral(".") : HostQPath(folder));
+    DIR* dir = opendir(host.constData());
+    if (!dir) {
+        Fail();
+        return out;
+    }
+    const int dirfd = ::dirfd(dir);
+    int readError = 0;
+    for (;;) {
+        errno = 0;
+        dirent* e = readdir(dir);
+        if (!e) {
+            readError = errno;
+            break;
+        }
+        if (std::strcmp(e->d_name, ".") == 0 || std::strcmp(e->d_name, "..") == 0) continue;
+        std::string name = FromQString(QFile::decodeName(e->d_name));
+        if (!MatchesFileMask(name, pattern)) continue;
+        std::uint32_t attr;
+        if (e->d_type == DT_REG) {
+            attr = faArchive;
+        } else if (e->d_type == DT_DIR) {
+            attr = faDirectory;
+        } else if (e->d_type == DT_LNK || e->d_type == DT_UNKNOWN) {
+            // What a link leads to, or what a file system that does not say in its listing holds.
+            struct stat st {};
+            if (fstatat(dirfd, e->d_name, &st, 0) == 0)
+                attr = S_ISDIR(st.st_mode) ? faDirectory : S_ISREG(st.st_mode) ? faArchive : faSysFile;
+            else if (fstatat(dirfd, e->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0)
+                attr = faSysFile; // a broken link
+            else
+                continue; // gone since the listing
+        } else {
+            attr = faSysFile;
+        }
+        if (name[0] == '.') attr |= faHidden;
+        if (!Wanted(attr, attributes)) continue;
+        TSearchRec rec;
+        rec.Name = std::move(name);
+        rec.Attr = attr;
+        out.push_back(std::move(rec));
+    }
+    closedir(dir);
+    // As FindFiles: a listing cut short says why, so the walk does not take it as whole.
+    t_lastError = readError ? readError : out.empty() ? ENOENT : 0;
+    return out;
+}
+
 std::int32_t FileGetAttr(std::string_view path) {
     std::string host = HostPath(path);
     std::string name = ExtractFileName(ExcludeTrailingPathDelimiter(path));
@@ -276,6 +339,51 @@ TFileStatus StatOpenFile(const QFileDevice& file) {
         return {};
     }
     return FromStat(st);
+}
+
+bool TReadFile::Open(const char* hostPath) {
+    Close();
+    error_ = 0;
+    do
+        fd_ = ::open(hostPath, O_RDONLY | O_CLOEXEC);
+    while (fd_ < 0 && errno == EINTR);
+    if (fd_ < 0) {
+        error_ = errno;
+        return false;
+    }
+    struct stat st {};
+    if (fstat(fd_, &st) != 0 || S_ISDIR(st.st_mode)) {
+        error_ = S_ISDIR(st.st_mode) ? EISDIR : errno;
+        Close();
+        return false;
+    }
+    status_ = FromStat(st);
+    return true;
+}
+
+TFileStatus TReadFile::Status() {
+    struct stat st {};
+    if (fd_ < 0 || fstat(fd_, &st) != 0) {
+        error_ = fd_ < 0 ? EBADF : errno;
+        return {};
+    }
+    return FromStat(st);
+}
+
+std::int64_t TReadFile::Read(void* buffer, std::size_t size) {
+    for (;;) {
+        const ssize_t n = ::read(fd_, buffer, size);
+        if (n >= 0) return n;
+        if (errno != EINTR) {
+            error_ = errno;
+            return -1;
+        }
+    }
+}
+
+void TReadFile::Close() {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
 }
 
 bool FlushToDisk(QFileDevice& file) {

@@ -467,7 +467,7 @@ std::vector<Found> TZipMaster::Impl::Collect(TZipMaster& zip) {
     // A folder that cannot be listed, or whose listing stops half-way, would leave its files out unseen.
     auto listed = [&](const std::string& folder, const std::string& mask, std::uint32_t attrs,
                       std::vector<TSearchRec>& found) {
-        found = FindFiles(folder + mask, attrs);
+        found = FindNames(folder + mask, attrs);
         const int code = LastOSError();
         if (code == 0 || (code == ENOENT && (folder.empty() || DirectoryExists(folder)))) return true;
         TZipProblem p{ExcludeTrailingPathDelimiter(folder), "a pasta não pôde ser lida: "_w + Reason(code)};
@@ -632,24 +632,21 @@ int TZipMaster::Add() {
     for (const Found& f : files) {
         if (stopped()) break;
         const std::string& path = f.path;
-        QFile in;
+        // One open and one status read per file: the listing told the kind already, and the status read at
+        // the open is the one the change check compares with.
+        TReadFile in;
         bool opened = false;
-        errno = 0;
-        if (!f.hostFolder.isEmpty()) {
-            in.setFileName(f.hostFolder + QChar(u'/') + ToQString(f.name));
-            opened = in.open(QIODevice::ReadOnly | QIODevice::Unbuffered);
-        }
+        if (!f.hostFolder.isEmpty())
+            opened = in.Open(QFile::encodeName(f.hostFolder + QChar(u'/') + ToQString(f.name)).constData());
         if (!opened) {
             // Named as listed it is gone; the lookup that ignores case has the last word.
-            in.setFileName(HostQPath(path));
-            errno = 0;
-            opened = in.open(QIODevice::ReadOnly | QIODevice::Unbuffered);
+            opened = in.Open(QFile::encodeName(HostQPath(path)).constData());
         }
         if (!opened) {
-            problem(LeftOut, path, Reason(errno ? errno : EACCES));
+            problem(LeftOut, path, Reason(in.Error() ? in.Error() : EACCES));
             continue;
         }
-        const TFileStatus before = StatOpenFile(in);
+        const TFileStatus before = in.OpenStatus();
         const std::uint64_t expected = std::uint64_t(std::max<std::int64_t>(before.Size, 0));
         progress(ProgressType::NewFile, path, std::int64_t(expected));
 
@@ -690,13 +687,12 @@ int TZipMaster::Add() {
             piece->data.resize(want);
             std::size_t filled = 0;
             while (filled < want && !Cancel) {
-                errno = 0;
-                const qint64 got = in.read(reinterpret_cast<char*>(piece->data.data() + filled),
-                                           qint64(std::min(kBlock, want - filled)));
+                const std::int64_t got =
+                    in.Read(piece->data.data() + filled, std::min(kBlock, want - filled));
                 if (got <= 0) {
                     if (got < 0) {
                         u.readError = true;
-                        readErrno = errno ? errno : EIO;
+                        readErrno = in.Error() ? in.Error() : EIO;
                     }
                     ended = true;
                     break;
@@ -724,7 +720,7 @@ int TZipMaster::Add() {
         if (u.readError) {
             problem(LeftOut, path, "erro de leitura: "_w + Reason(readErrno));
         } else {
-            const TFileStatus after = StatOpenFile(in);
+            const TFileStatus after = in.Status();
             if (read != expected || after.Size != before.Size ||
                 after.ModifiedSeconds != before.ModifiedSeconds ||
                 after.ModifiedNanoseconds != before.ModifiedNanoseconds)
