@@ -14,10 +14,11 @@ cleanup() {
   rm -rf "$work"
 }
 trap cleanup EXIT
+# A busy machine (a sanitizer build beside other work) can take seconds to bring the server and the panel up.
 exec 5>"$work/display"
 Xvfb -displayfd 5 -screen 0 1024x768x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
 x_pid=$!
-for _ in $(seq 100); do
+for _ in $(seq 600); do
   [[ -s "$work/display" ]] && break
   sleep 0.05
 done
@@ -33,7 +34,7 @@ start_tray() {
   trayer $SALVORA_TRAYER_ARGS >"$work/trayer.log" 2>&1 &
   tray_pid=$!
   export SALVORA_TRAY_PID=$tray_pid
-  for _ in $(seq 100); do
+  for _ in $(seq 600); do
     xwininfo -root -tree 2>/dev/null | grep -q '"panel": ("panel" "trayer")' && return 0
     sleep 0.05
   done
