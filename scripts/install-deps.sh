@@ -11,7 +11,7 @@ packages=(
   fonts-liberation
   # test and benchmark
   googletest libgtest-dev libbenchmark-dev clang-format python3
-  xvfb xauth trayer xdotool x11-utils unzip p7zip-full zip hyperfine time libfaketime x11-xkb-utils
+  xvfb xauth trayer xdotool x11-utils unzip p7zip-full zip hyperfine time bc libfaketime x11-xkb-utils
   # printing: the CUPS client library, and for the tests a real CUPS server, the PDF queue backend and the
   # PDF readers
   cups printer-driver-cups-pdf poppler-utils libcups2-dev
