@@ -39,7 +39,7 @@ constexpr std::size_t kBlock = 32 * 1024;
 constexpr std::size_t kChunk = 4 << 20;
 // What may be read ahead of the writer, so that memory stays bounded whatever the files: enough to keep every
 // worker busy, small enough that a tree or a file of any size stays well under 100 MiB.
-constexpr std::size_t kInFlight = 16 << 20;
+constexpr std::size_t kInFlight = 8 << 20;
 constexpr std::size_t kMaxPending = 1024;
 constexpr std::uint64_t kMax32 = 0xFFFFFFFFull;
 constexpr std::uint16_t kMadeByUnix = (3 << 8) | 63;
