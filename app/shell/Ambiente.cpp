@@ -16,6 +16,7 @@ std::string PastaSistema = "C:\\Arquivos de Programas\\Vexonia\\";
 std::string PastaDados;
 std::string PastaAgendamentos;
 std::string UsuarioAtual;
+bool RecuperarPerdidos = false;
 
 const char* const NomesExecutaveisFamilia[] = {"SALVORA.EXE", "VXATLAS.EXE", "VXCONFIG.EXE", nullptr};
 
@@ -24,6 +25,13 @@ void fLeIni() {
     PastaDados = plat::GetPrivateProfileString("Interbase", "Windows", "c:\\vxAtlas\\Dados", ini);
     PastaAgendamentos = plat::GetPrivateProfileString("Interbase", "Windows", "c:\\vxAtlas", ini) +
                         "\\Usuarios\\" + UsuarioAtual;
+    RecuperarPerdidos =
+        fIniLigado(plat::GetPrivateProfileString("Salvora", "RecuperarPerdidos", "False", ini));
+}
+
+bool fIniLigado(const std::string& valor) {
+    const std::string v = plat::Trim(valor);
+    return plat::SameText(v, "True") || v == "1";
 }
 
 bool fParametrosValidos(const QStringList& arguments) {
