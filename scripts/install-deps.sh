@@ -15,6 +15,9 @@ packages=(
   # printing: the CUPS client library, and for the tests a real CUPS server, the PDF queue backend and the
   # PDF readers
   cups printer-driver-cups-pdf poppler-utils libcups2-dev
+  # install and package: the desktop entries' validator, the manual page reader, and what cpack -G DEB runs
+  # (dpkg-shlibdeps, file)
+  desktop-file-utils man-db dpkg-dev file
 )
 
 missing=()
