@@ -2,9 +2,11 @@
 # cmake --install into a temporary DESTDIR and cpack -G DEB into a temporary folder, then the trees checked:
 # the programs and libraries found through their run path, both desktop entries valid, the icons at their
 # sizes, the manual page rendered without warnings, and the package's files and dependencies.
-# Arguments: the build folder, the project's version, and 1 when salvora-cli is built.
+# Arguments: the build folder, the project's version, and 1 when salvora-cli is built; CMAKE and CPACK name the
+# build's own cmake and cpack.
 set -u
 build=$1 version=$2 cli=$3
+cmake=${CMAKE:-cmake} cpack=${CPACK:-cpack}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 dest=$work/dest
@@ -31,7 +33,13 @@ libs_from_tree() { # root, elf, library that must be loaded...
   done
 }
 # Valid, and without a hint either.
-desktop_valid() { local out; out=$(desktop-file-validate "$1" 2>&1) && [[ -z $out ]] || { echo "$out"; false; }; }
+desktop_valid() {
+  local out rc
+  out=$(desktop-file-validate "$1" 2>&1)
+  rc=$?
+  [[ -n $out ]] && echo "$out"
+  [[ $rc -eq 0 && -z $out ]]
+}
 runpath_relative() { # elf, expected run path
   readelf -d "$1" | grep -E '\((RUNPATH|RPATH)\)' | grep -qF "[$2]"
 }
@@ -47,11 +55,11 @@ no_build_paths() { # elf: nothing of the build tree left in the run path
   ! readelf -d "$1" | grep -E '\((RUNPATH|RPATH)\)' | grep -qF "$build"
 }
 
-DESTDIR=$dest cmake --install "$build" --prefix /usr >"$work/install.log" 2>&1
+DESTDIR=$dest "$cmake" --install "$build" --prefix /usr >"$work/install.log" 2>&1
 check "cmake --install termina" test $? -eq 0 || { cat "$work/install.log"; exit 1; }
 
 # The tree.
-libdir=$(cd "$dest" && ls -d usr/lib*/salvora 2>/dev/null | head -1)
+libdir=$(cd "$dest" && find usr -type d -path 'usr/lib*/salvora' | head -1)
 programs=(Salvora)
 [[ $cli == 1 ]] && programs+=(salvora-cli)
 # The tray program loads both libraries; the command-line runner at least the platform one.
@@ -59,6 +67,7 @@ declare -A needs=([Salvora]="libVexoFunc.so libPlatform.so" [salvora-cli]="libPl
 for p in "${programs[@]}"; do
   check "$p instalado" test -x "$dest/usr/bin/$p"
   check "$p acha as bibliotecas pelo run path" runpath_relative "$dest/usr/bin/$p" "\$ORIGIN/../${libdir#usr/}"
+  # shellcheck disable=SC2086 # one word per library
   check "$p resolve as bibliotecas na árvore instalada" libs_from_tree "$dest" "$dest/usr/bin/$p" ${needs[$p]}
 done
 check "bibliotecas na pasta própria" test -n "$libdir" -a -f "$dest/$libdir/libVexoFunc.so" -a -f "$dest/$libdir/libPlatform.so"
@@ -118,9 +127,9 @@ if [[ $cli == 1 ]]; then
 fi
 
 # The Debian package.
-cpack -G DEB -B "$work/pacote" --config "$build/CPackConfig.cmake" >"$work/cpack.log" 2>&1
+"$cpack" -G DEB -B "$work/pacote" --config "$build/CPackConfig.cmake" >"$work/cpack.log" 2>&1
 check "cpack -G DEB termina" test $? -eq 0 || cat "$work/cpack.log"
-deb=$(ls "$work"/pacote/*.deb 2>/dev/null | head -1)
+deb=$(find "$work/pacote" -maxdepth 1 -name '*.deb' | head -1)
 check "um pacote .deb" test -n "$deb"
 if [[ -n $deb ]]; then
   dpkg-deb -c "$deb" | awk '{print $NF}' | sed 's|^\./|/|' >"$work/conteudo.txt"
