@@ -4,6 +4,7 @@
 #include "platform/Paths.h"
 #include "platform/vcl/ShellApi.h"
 #include "shell/Ambiente.h"
+#include "shell/Imagens.h"
 #include "shell/InstanciaUnica.h"
 #include "shell/piAutoBack.h"
 #include "TestSupport.h"
@@ -174,6 +175,25 @@ TEST_F(Shell, StartsHiddenWithItsTrayIconAndEmptyTables) {
               QStringLiteral("Salvar configuração de backup"));
     w.FormDestroy();
     EXPECT_EQ(NotifyIconOf(&w, 0), nullptr);
+}
+
+// The icon is drawn from the SVG file built into the program; a lost resource would leave it blank.
+TEST(Icon, DrawnFromTheInstalledPictureAtEverySize) {
+    const QIcon icon = IconeAplicacao();
+    for (int size : {16, 32, 64}) {
+        SCOPED_TRACE(size);
+        const QImage image = icon.pixmap(size).toImage();
+        ASSERT_EQ(image.width(), size);
+        // The green arrow at the top middle, the blue box at the bottom, and nothing in the top corner.
+        const QColor arrow = image.pixelColor(size / 2, size * 4 / 32);
+        const QColor box = image.pixelColor(size / 2, size * 26 / 32);
+        EXPECT_GT(arrow.green(), 150);
+        EXPECT_LT(arrow.red(), 80);
+        EXPECT_GT(box.blue(), 150);
+        EXPECT_LT(box.red(), 40);
+        EXPECT_EQ(image.pixelColor(1, 1).alpha(), 0);
+    }
+    EXPECT_EQ(FiguraAguarde().size(), QSize(32, 32));
 }
 
 TEST(Placement, CentredOrAtTheTopOfSmallScreens) {
