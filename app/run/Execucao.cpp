@@ -55,6 +55,11 @@ plat::TZipVerifyResult VerificaArquivo(plat::TZipMaster& zip, TInterlocutorBacku
     const std::string texto = "Verificando o arquivo "_w + zip.ZipFileName;
     io.Progresso(plat::ProgressType::NewFile, texto,
                  std::max<std::int64_t>(plat::FileSizeOf(zip.TemporaryFile), 0));
+    if (cancelado()) {
+        plat::TZipVerifyResult r;
+        r.Reason = "verificação interrompida"_w;
+        return r;
+    }
     std::int64_t blocos = 0; // the bar moves one step per 32 KiB, as while compressing
     return plat::ZipVerify(zip.TemporaryFile, [&](std::int64_t feito, std::int64_t) {
         for (; blocos < feito / 32768 && !cancelado(); ++blocos)
