@@ -15,6 +15,8 @@ packages=(
   # printing: the CUPS client library, and for the tests a real CUPS server, the PDF queue backend and the
   # PDF readers
   cups printer-driver-cups-pdf poppler-utils libcups2-dev
+  # Firebird: the client library the run links, and for the tests a real server and its utilities
+  libfbclient2 firebird-dev firebird3.0-server firebird3.0-utils
 )
 
 missing=()
