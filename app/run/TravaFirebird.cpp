@@ -151,7 +151,7 @@ bool TTravasFirebird::GravaDiario() {
 
 void TTravasFirebird::Antes(const std::string& arquivo) {
     Encerra(); // a lock never outlives the file it was taken for
-    if (!EhBancoFirebird(arquivo)) return;
+    if (!EhBancoFirebird(arquivo) || semServidor_) return;
     const std::string conexao = ConexaoFirebird(servidor_, arquivo);
     if (conexao.empty()) return; // gone: the zip component reports it
     if (!credenciaisLidas_) {
@@ -162,7 +162,10 @@ void TTravasFirebird::Antes(const std::string& arquivo) {
     auto semTrava = [&](const std::string& motivo) { SemTrava.push_back({arquivo, motivo}); };
     switch (banco->Conecta(conexao, credenciais_.Usuario, credenciais_.Senha)) {
     case TRespostaFirebird::SemServidor:
-        return; // no server has it open: the file is at rest
+        // No server has it open: the file is at rest. Nor will one answer for the next database of this run,
+        // which need not wait for a silent host again.
+        semServidor_ = true;
+        return;
     case TRespostaFirebird::Recusado:
         semTrava(credenciais_.Problema.empty()
                      ? "o servidor Firebird recusou a conexão: "_w + Texto(banco->Erro)

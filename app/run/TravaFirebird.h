@@ -73,6 +73,7 @@ private:
 
     std::string diario_;
     TServidorFirebird servidor_;
+    bool semServidor_ = false; // nothing answered: the other databases of the run are not offered again
     bool credenciaisLidas_ = false;
     TCredenciaisFirebird credenciais_;
     std::set<std::string> listadas_; // connection strings in the journal

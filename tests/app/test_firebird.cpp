@@ -328,6 +328,27 @@ TEST_F(Firebird, UmaExecucaoMortaComATravaNaoDeixaOBancoTravado) {
     EXPECT_EQ(EstadoBackup(banco), 0);
     EXPECT_FALSE(QFile::exists(diario));
 
+    // A run cancelled while it reads the database ends its lock as it stops.
+    class Cancela : public Calado {
+    public:
+        explicit Cancela(QString banco) : banco_(std::move(banco)) {}
+        int estadoDurante = -1;
+        void Progresso(ProgressType tipo, const std::string& arquivo, std::int64_t) override {
+            if (tipo != ProgressType::ProgressUpdate || !EhBancoFirebird(arquivo) || cancelar_) return;
+            estadoDurante = EstadoBackup(banco_);
+            cancelar_ = true;
+        }
+        bool CancelamentoPedido() override { return cancelar_; }
+
+    private:
+        QString banco_;
+        bool cancelar_ = false;
+    } cancela(banco);
+    EXPECT_EQ(Executa(cancela).Desfecho, TDesfecho::Cancelado);
+    EXPECT_EQ(cancela.estadoDurante, 1);
+    EXPECT_EQ(EstadoBackup(banco), 0);
+    EXPECT_FALSE(QFile::exists(diario));
+
     // A lock that is not the run's (nbackup's here) is left as it is, and the copy is called unsafe.
     const Saida l = Ferramenta(QStringLiteral("nbackup"), {QStringLiteral("-L"), Conexao(banco)});
     ASSERT_EQ(l.codigo, 0) << l.texto.toStdString();
