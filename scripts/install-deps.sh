@@ -18,6 +18,8 @@ packages=(
   # install and package: the desktop entries' validator, the manual page reader, and what cpack -G DEB runs
   # (dpkg-shlibdeps, file)
   desktop-file-utils man-db dpkg-dev file
+  # Firebird: the client library the run links, and for the tests a real server and its utilities
+  libfbclient2 firebird-dev firebird3.0-server firebird3.0-utils
 )
 
 missing=()

@@ -7,6 +7,7 @@
 #include "platform/zip/ZipCheck.h"
 #include "run/MarcaBackup.h"
 #include "run/Rodizio.h"
+#include "run/TravaFirebird.h"
 #include "schedule/ArquivoAgendamento.h"
 
 #include <algorithm>
@@ -105,6 +106,7 @@ TResultadoBackup fExecutaBackup(const std::string& nome, const TContextoBackup& 
                              "\" está sendo gravado por outro processo.\r\nO backup continua agendado."_w);
         // What an interrupted earlier run left is finished or undone before anything moves.
         fRecuperaRodizio(ag);
+        fRecuperaTravasFirebird(arquivo);
 
         plat::TZipMaster zip;
         zip.AddCompLevel = 9;
@@ -113,6 +115,13 @@ TResultadoBackup fExecutaBackup(const std::string& nome, const TContextoBackup& 
         for (const std::string& item : ag.NaoIncluir)
             zip.FSpecArgsExcl.Add(item);
         zip.ZipFileName = arquivo;
+        // Each database is held under its server's backup lock only while the file itself is read.
+        TTravasFirebird travas(arquivo);
+        zip.BeforeFileOpen = [&travas](const std::string& f) { travas.Antes(f); };
+        zip.AfterFileRead = [&travas, &zip](const std::string& f) {
+            travas.Depois(f);
+            zip.ZipComment = travas.Comentario(); // how to restore what was copied under the lock
+        };
         // The older copies move only once the new archive is complete and on disk, so a run that fails loses
         // none of them; a count of 1 keeps no copy and the new archive replaces the old in one step.
         zip.ReplaceExisting = CopiasDoAgendamento(ag) <= 1;
@@ -158,6 +167,8 @@ TResultadoBackup fExecutaBackup(const std::string& nome, const TContextoBackup& 
         resultado.Desfecho = TDesfecho::Feito;
         resultado.LeftOut = zip.LeftOut;
         resultado.Changed = zip.Changed;
+        resultado.SemTrava = travas.SemTrava;
+        resultado.TravaNaoEncerrada = travas.NaoEncerradas;
         // The moment the schedule was queued, not the end of the run: the due rule adds the interval to it,
         // and a run that ends past its minute must not make the same minute of the next day not yet due.
         const std::string enfileirado = ctx.Tabelas.Enfileirado ? ctx.Tabelas.Enfileirado->Values(nome) : "";
@@ -188,7 +199,8 @@ TResultadoBackup fExecutaBackup(const std::string& nome, const TContextoBackup& 
             // markers are a courtesy to the family's other programs
         }
 
-        if (!zip.LeftOut.empty() || !zip.Changed.empty()) {
+        if (!zip.LeftOut.empty() || !zip.Changed.empty() || !travas.SemTrava.empty() ||
+            !travas.NaoEncerradas.empty()) {
             std::string texto = "O backup \""_w + base + "\" foi feito, mas:";
             if (!zip.LeftOut.empty())
                 texto += "\r\n" + std::to_string(zip.LeftOut.size()) + " arquivo(s) ficaram de fora:"_w +
@@ -196,6 +208,15 @@ TResultadoBackup fExecutaBackup(const std::string& nome, const TContextoBackup& 
             if (!zip.Changed.empty())
                 texto += "\r\n" + std::to_string(zip.Changed.size()) +
                          " arquivo(s) mudaram durante a cópia:"_w + ListaProblemas(zip.Changed);
+            if (!travas.SemTrava.empty())
+                texto += "\r\n" + std::to_string(travas.SemTrava.size()) +
+                         " banco(s) de dados Firebird foram copiados sem a trava de backup e podem estar "
+                         "inconsistentes:"_w +
+                         ListaProblemas(travas.SemTrava);
+            if (!travas.NaoEncerradas.empty())
+                texto += "\r\n" + std::to_string(travas.NaoEncerradas.size()) +
+                         " banco(s) de dados Firebird ficaram em modo de backup:"_w +
+                         ListaProblemas(travas.NaoEncerradas);
             io.Mensagem("Aviso.", texto, TIconeMensagem::Aviso);
         }
         if (ctx.Tabelas.Informa->IndexOf(nome) >= 0)

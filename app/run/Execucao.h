@@ -25,6 +25,10 @@ struct TResultadoBackup {
     std::string Motivo;                     // Portuguese, the text shown to the user; empty unless Falhou
     std::vector<plat::TZipProblem> LeftOut; // files that could not be read and are not in the archive
     std::vector<plat::TZipProblem> Changed; // files that changed while read (in the archive)
+    // Firebird databases copied without their server's backup lock (in the archive, maybe inconsistent), and
+    // locks that could not be ended (the next run tries again); Reason says why.
+    std::vector<plat::TZipProblem> SemTrava;
+    std::vector<plat::TZipProblem> TravaNaoEncerrada;
 };
 
 // What a run reads and writes besides the schedule file.

@@ -7,6 +7,7 @@
 #include "platform/SysUtils.h"
 #include "platform/zip/ZipCheck.h"
 #include "platform/zip/ZipMaster.h"
+#include "run/TravaFirebird.h"
 
 #include <QFile>
 #include <QSaveFile>
@@ -180,7 +181,10 @@ void fRecuperaAgendamentos(const std::string& pastaAgendamentos) {
             const TAgendamento ag = LeAgendamento(pastaAgendamentos + "\\" + r.Name);
             if (ag.Destino.empty()) continue;
             TTravaArquivo trava;
-            if (trava.Adquirir(ag.Destino)) fRecuperaRodizio(ag);
+            if (trava.Adquirir(ag.Destino)) {
+                fRecuperaRodizio(ag);
+                fRecuperaTravasFirebird(ag.Destino);
+            }
         } catch (const plat::Exception&) {
             // a schedule that cannot be read is named when the table is built
         }

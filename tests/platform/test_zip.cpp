@@ -433,6 +433,16 @@ void Flip(QByteArray& b, qsizetype at) {
     b[at] = char(b[at] ^ 0x5A);
 }
 
+// Descriptors of this process open on a host file.
+int OpenOn(const QString& host) {
+    int n = 0;
+    const QString target = QFileInfo(host).canonicalFilePath();
+    for (const QFileInfo& fd :
+         QDir(QStringLiteral("/proc/self/fd")).entryInfoList(QDir::System | QDir::Files))
+        if (!target.isEmpty() && fd.symLinkTarget() == target) ++n;
+    return n;
+}
+
 } // namespace
 
 // Archives of ours damaged on the disk: the check names the entry and what is wrong, and unzip -t agrees
@@ -570,4 +580,63 @@ TEST_F(Zip, VerifyTakesEmptyAndZip64ArchivesAndStopsWhenAsked) {
     EXPECT_FALSE(stopped.Ok);
     EXPECT_EQ(stopped.Entry, "g/grande.bin");
     EXPECT_EQ(stopped.Reason, "verificação interrompida"_w);
+}
+
+// A lock held between the hooks covers the whole read of its file and nothing else: the file is not open yet
+// before, and closed after, whichever way its turn ends (read, left out, cancelled).
+TEST_F(Zip, EachFileIsReadBetweenItsHooksAndTheCommentReachesTheReaders) {
+    WriteFile("C:\\h\\a.txt", Text(200000));
+    WriteFile("C:\\h\\b.txt", Text(10));
+    WriteFile("C:\\h\\c.bin", Random(3 << 20, 5));
+    std::vector<std::string> events;
+    auto hooks = [&](TZipMaster& zip) {
+        zip.BeforeFileOpen = [&](const std::string& f) {
+            events.push_back("antes " + f + " " + std::to_string(OpenOn(HostQPath(f))));
+        };
+        zip.AfterFileRead = [&](const std::string& f) {
+            events.push_back("depois " + f + " " + std::to_string(OpenOn(HostQPath(f))));
+        };
+        zip.OnProgress = [&](ProgressType kind, const std::string& f, std::int64_t) {
+            if (kind != ProgressType::NewFile) return;
+            events.push_back("lendo " + f + " " + std::to_string(OpenOn(HostQPath(f))));
+            if (f == "C:\\h\\a.txt") QFile::remove(prefix.Host("h/b.txt")); // gone before its turn
+        };
+    };
+
+    TZipMaster zip;
+    for (const char* f : {"C:\\h\\a.txt", "C:\\h\\b.txt", "C:\\h\\c.bin"})
+        zip.FSpecArgs.Add(f);
+    zip.ZipFileName = "C:\\h\\saida.zip";
+    hooks(zip);
+    const std::string comment = "Para restaurar: extraia e rode nbackup -F.\n";
+    zip.AfterFileRead = [&, after = zip.AfterFileRead](const std::string& f) {
+        after(f);
+        zip.ZipComment = comment; // set while the files are read, as the backup run does
+    };
+    ASSERT_EQ(zip.Add(), zeOk);
+    EXPECT_EQ(events, (std::vector<std::string>{"antes C:\\h\\a.txt 0", "lendo C:\\h\\a.txt 1",
+                                                "depois C:\\h\\a.txt 0", "antes C:\\h\\b.txt 0",
+                                                "depois C:\\h\\b.txt 0", "antes C:\\h\\c.bin 0",
+                                                "lendo C:\\h\\c.bin 1", "depois C:\\h\\c.bin 0"}));
+    testsupport::ExpectReadersAgree(prefix.Host("h/saida.zip"));
+    QProcess python;
+    python.start(
+        QStringLiteral("python3"),
+        {QStringLiteral("-c"),
+         QStringLiteral("import sys, zipfile; sys.stdout.buffer.write(zipfile.ZipFile(sys.argv[1]).comment)"),
+         prefix.Host("h/saida.zip")});
+    ASSERT_TRUE(python.waitForFinished(30000));
+    EXPECT_EQ(python.readAllStandardOutput().toStdString(), comment);
+    EXPECT_TRUE(ZipIsComplete("C:\\h\\saida.zip"));
+
+    events.clear();
+    TZipMaster cancel;
+    cancel.FSpecArgs.Add("C:\\h\\c.bin");
+    cancel.ZipFileName = "C:\\h\\cancelado.zip";
+    hooks(cancel);
+    cancel.OnProgress = [&](ProgressType kind, const std::string&, std::int64_t) {
+        if (kind == ProgressType::ProgressUpdate) cancel.Cancel = true;
+    };
+    EXPECT_EQ(cancel.Add(), zeCancelled);
+    EXPECT_EQ(events, (std::vector<std::string>{"antes C:\\h\\c.bin 0", "depois C:\\h\\c.bin 0"}));
 }

@@ -632,6 +632,15 @@ int TZipMaster::Add() {
     for (const Found& f : files) {
         if (stopped()) break;
         const std::string& path = f.path;
+        // Declared before the file, so that the file is closed when the hook after it runs.
+        struct AfterRead {
+            const std::function<void(const std::string&)>& hook;
+            const std::string& path;
+            ~AfterRead() {
+                if (hook) hook(path);
+            }
+        } afterRead{AfterFileRead, path};
+        if (BeforeFileOpen) BeforeFileOpen(path);
         // One open and one status read per file: the listing told the kind already, and the status read at
         // the open is the one the change check compares with.
         TReadFile in;
@@ -817,7 +826,9 @@ int TZipMaster::Add() {
     Put16(tail, count >= 0xFFFF ? 0xFFFF : std::uint32_t(count));
     Put32(tail, cdSize >= kMax32 ? 0xFFFFFFFF : std::uint32_t(cdSize));
     Put32(tail, cdStart >= kMax32 ? 0xFFFFFFFF : std::uint32_t(cdStart));
-    Put16(tail, 0);
+    const std::string comment = ZipComment.substr(0, 0xFFFF);
+    Put16(tail, std::uint32_t(comment.size()));
+    tail += comment;
     out.Write(tail);
     if (!out.Finish())
         return abandon(zeWrite, "Erro ao gravar \""_w + temporary + "\": " + Reason(out.Error()));

@@ -56,6 +56,14 @@ public:
     // its final name; returning false abandons it (as cancelled when Cancel is set by then). The backup run
     // checks the archive and rotates the older copies here.
     std::function<bool()> BeforeRename;
+    // Called on the thread that reads the files: with a file's name just before it is opened, and again once
+    // it has been read whole or abandoned (closed by then), however its turn ended. The backup run holds a
+    // database under its server's backup lock in between.
+    std::function<void(const std::string&)> BeforeFileOpen;
+    std::function<void(const std::string&)> AfterFileRead;
+    // The archive's comment (bytes as given, at most 65,535), read when the archive is finished: a hook may
+    // set it while the files are read.
+    std::string ZipComment;
     // When set, an existing archive of the final name is replaced by the new one in one step.
     bool ReplaceExisting = false;
 
