@@ -141,3 +141,30 @@ std::string fTiqueAgenda(const TTabelasAgenda& t, TRelogioAgenda& relogio, plat:
     }
     return {};
 }
+
+std::optional<plat::TDateTime> ProximoDevido(const std::vector<std::string>& horarios,
+                                             const std::string& ultimo, const std::string& intervalo,
+                                             plat::TDateTime agora) {
+    std::vector<plat::TDateTime> doDia;
+    for (const std::string& h : horarios)
+        if (HorarioValido(h)) doDia.push_back(plat::StrToTime(h.substr(0, 5)));
+    if (doDia.empty()) return std::nullopt;
+    std::sort(doDia.begin(), doDia.end());
+    const std::string data = ultimo.empty() ? "01/01/1990" : ultimo;
+    const plat::TDateTime feito = plat::StrToDateTime(data);
+    const plat::TDateTime diaFeito = plat::StrToDate(data.substr(0, 10));
+    const int dias = fVarToInt(plat::Variant(intervalo.empty() ? std::string("1") : intervalo));
+    const plat::TDateTime hoje = std::trunc(agora);
+    const std::int64_t minutoAtual = SegundosDe(agora) / 60 * 60;
+    // Past the interval every time of the day is due, so the search ends within the interval and a day.
+    for (int d = 0; d <= std::max(dias, 0) + 2; ++d) {
+        const plat::TDateTime dia = hoje + d;
+        const plat::TDateTime devido = dia > diaFeito ? feito + dias : feito;
+        for (plat::TDateTime h : doDia) {
+            const plat::TDateTime momento = dia + h;
+            if (SegundosDe(momento) < minutoAtual) continue;
+            if (SegundosDe(momento) >= SegundosDe(devido)) return momento;
+        }
+    }
+    return std::nullopt;
+}

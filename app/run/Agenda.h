@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -65,3 +66,11 @@ std::string fTiqueAgenda(const TTabelasAgenda& t, TRelogioAgenda& relogio, plat:
 
 // Whole seconds of a date-time, as its "hh:nn:ss" text reads it.
 std::int64_t SegundosDe(plat::TDateTime dt);
+
+// The next moment from `agora` on (its minute included) at which the tick would queue a schedule with these
+// time lines, last backup ("dd/mm/yyyy hh:mm"; empty for never) and interval in days, by the rule of
+// EnfileiraDevidos; none when no time line can be matched. A last backup that is not a date raises
+// plat::EConvertError.
+std::optional<plat::TDateTime> ProximoDevido(const std::vector<std::string>& horarios,
+                                             const std::string& ultimo, const std::string& intervalo,
+                                             plat::TDateTime agora);

@@ -1,0 +1,25 @@
+#include "schedule/PastasFamilia.h"
+
+#include "FuncInicial/FuncInicial.h"
+#include "Functions/Functions.h"
+#include "platform/IniFile.h"
+
+std::string PastaSistema = "C:\\Arquivos de Programas\\Vexonia\\";
+std::string PastaDados;
+std::string PastaAgendamentos;
+std::string UsuarioAtual;
+
+void fLeIni() {
+    const std::string ini = PastaSistema + "vxAtlas.ini";
+    PastaDados = plat::GetPrivateProfileString("Interbase", "Windows", "c:\\vxAtlas\\Dados", ini);
+    PastaAgendamentos = plat::GetPrivateProfileString("Interbase", "Windows", "c:\\vxAtlas", ini) +
+                        "\\Usuarios\\" + UsuarioAtual;
+}
+
+void fIniciaPastas() {
+    TFuncIni::ConfigAmbiente();
+    UsuarioAtual = fUserName().substr(0, 50);
+    NewFolder(PastaSistema);
+    fLeIni();
+    NewFolder(PastaAgendamentos);
+}
