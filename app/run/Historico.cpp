@@ -15,14 +15,23 @@ const char* const CabecalhoHistorico =
 
 namespace {
 
+// A backslash stays as it is unless what follows it would be written starting with "t", "r", "n" or a
+// backslash, so that the Windows paths the records are full of read as they are; there it is doubled, and
+// the reader undoes exactly that.
 std::string Escapa(std::string_view texto) {
     std::string saida;
     saida.reserve(texto.size());
-    for (char c : texto) {
+    for (std::size_t i = 0; i < texto.size(); ++i) {
+        const char c = texto[i];
         switch (c) {
-        case '\\':
-            saida += "\\\\";
+        case '\\': {
+            // Doubled where the next character is written starting with one of those letters or a backslash.
+            const char depois = i + 1 < texto.size() ? texto[i + 1] : '\0';
+            const bool ambiguo =
+                std::string_view("trn\\\t\r\n").find(depois) != std::string_view::npos && depois != '\0';
+            saida += ambiguo ? "\\\\" : "\\";
             break;
+        }
         case '\t':
             saida += "\\t";
             break;
@@ -43,23 +52,13 @@ std::string Desescapa(std::string_view texto) {
     std::string saida;
     saida.reserve(texto.size());
     for (std::size_t i = 0; i < texto.size(); ++i) {
-        if (texto[i] != '\\' || i + 1 == texto.size()) {
-            saida += texto[i];
+        const char depois = i + 1 < texto.size() ? texto[i + 1] : '\0';
+        if (texto[i] != '\\' || (depois != 't' && depois != 'r' && depois != 'n' && depois != '\\')) {
+            saida += texto[i]; // a lone backslash, as written
             continue;
         }
-        switch (texto[++i]) {
-        case 't':
-            saida += '\t';
-            break;
-        case 'r':
-            saida += '\r';
-            break;
-        case 'n':
-            saida += '\n';
-            break;
-        default:
-            saida += texto[i];
-        }
+        saida += depois == 't' ? '\t' : depois == 'r' ? '\r' : depois == 'n' ? '\n' : '\\';
+        ++i;
     }
     return saida;
 }

@@ -5,9 +5,10 @@
 // The file is UTF-8 text for people and scripts: a comment line that names the fields, then one record per
 // line, its fields separated by tabs, in this order:
 //   inicio  fim  agendamento  arquivo  tamanho  arquivos  de_fora  desfecho  motivo
-// Times are local, "yyyy-mm-dd hh:nn:ss". A backslash, tab, CR or LF inside a field is written as "\\",
-// "\t", "\r" or "\n", so a record is always one line of exactly nine fields. A line is appended with one
-// write(2) on a descriptor opened with O_APPEND, so concurrent runs never interleave; at
+// Times are local, "yyyy-mm-dd hh:nn:ss". A tab, CR or LF inside a field is written as "\t", "\r" or "\n",
+// so a record is always one line of exactly nine fields; a backslash is doubled only where it comes before
+// "t", "r", "n" or another backslash (so "C:\Bkp\Diario.ZIP" reads as it is, "C:\temp" as "C:\\temp"). A line
+// is appended with one write(2) on a descriptor opened with O_APPEND, so concurrent runs never interleave; at
 // TamanhoMaximoHistorico the file moves to historico.log.1 (and .1 to .2, .2 to .3; the oldest goes), under a
 // lock that appenders take too.
 
