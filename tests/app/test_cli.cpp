@@ -73,7 +73,10 @@ TEST_F(Cli, HelpVersionAndBadUsage) {
         const char16_t* saida; // in standard output
         const char16_t* erro;  // in standard error
     } casos[] = {
-        {{QStringLiteral("--help")}, 0, u"Códigos de saída", u""},
+        {{QStringLiteral("--help")},
+         0,
+         u"uso: salvora-cli [--help | --version | listar | executar NOME",
+         u""},
         {{QStringLiteral("--version")}, 0, u"salvora-cli (Salvora) versão ", u""},
         {{}, 2, u"", u"falta o comando"},
         {{QStringLiteral("apagar")}, 2, u"", u"comando desconhecido: \"apagar\""},
@@ -93,7 +96,6 @@ TEST_F(Cli, HelpVersionAndBadUsage) {
             EXPECT_TRUE(r.err.trimmed().endsWith(QStringLiteral("historico [NOME]]"))) << r.err.toStdString();
             EXPECT_EQ(r.out, QString());
         } else {
-            EXPECT_TRUE(r.out.contains(QStringLiteral("uso: salvora-cli")) || c.rc == 0);
             EXPECT_EQ(r.err, QString());
         }
     }
@@ -111,8 +113,8 @@ TEST_F(Cli, ExecutarEndsWithOneCodePerOutcomeAndLeavesItsHistory) {
     const struct {
         const char* nome;
         int rc;
-        const char16_t* saida;
-        const char16_t* erro;
+        const char16_t* saida;     // in standard output; empty: nothing there
+        const char16_t* erro;      // in standard error; empty: nothing there
         std::string_view desfecho; // empty: no run, no record
     } casos[] = {
         {"diario.vks", 0, u"Backup \"Diario\" feito: C:\\Bkp\\Diario.ZIP (2 arquivo(s), ", u"",
@@ -131,6 +133,13 @@ TEST_F(Cli, ExecutarEndsWithOneCodePerOutcomeAndLeavesItsHistory) {
         EXPECT_EQ(r.rc, c.rc) << r.out.toStdString() << r.err.toStdString();
         EXPECT_TRUE(r.out.contains(QString::fromUtf16(c.saida))) << r.out.toStdString();
         EXPECT_TRUE(r.err.contains(QString::fromUtf16(c.erro))) << r.err.toStdString();
+        // An empty column means nothing at all on that stream.
+        if (!*c.saida) {
+            EXPECT_EQ(r.out, QString());
+        }
+        if (!*c.erro) {
+            EXPECT_EQ(r.err, QString());
+        }
         if (!c.desfecho.empty()) esperados.emplace_back(c.desfecho);
     }
     testsupport::ExpectReadersAgree(prefix.Host("Bkp/Diario.ZIP"));
