@@ -24,6 +24,8 @@ int main(int argc, char** argv) {
     QFont::insertSubstitution(QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans"));
     QFont::insertSubstitution(QStringLiteral("Tahoma"), QStringLiteral("Liberation Sans"));
     QApplication::setApplicationName(QStringLiteral("Salvora"));
+    // Ties the windows to the installed menu entry (and its icon) on desktops that match them by name.
+    QGuiApplication::setDesktopFileName(QStringLiteral("salvora"));
 
     plat::TApplication* app = plat::Application();
     app->ShowMainForm = false;

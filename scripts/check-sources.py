@@ -12,7 +12,7 @@ import sys
 
 ROOT = pathlib.Path(__file__).resolve().parent.parent
 CODE_DIRS = ["platform", "vexofunc", "app", "bench", "tools"]
-ALL_DIRS = CODE_DIRS + ["tests", "bench", "tools"]
+ALL_DIRS = CODE_DIRS + ["tests", "bench", "tools", "dist"]
 EXTENSIONS = {".cpp", ".h"}
 
 TOKEN = re.compile(

@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
   # build
   g++ cmake ninja-build pkg-config
-  qt6-base-dev qt6-base-dev-tools libgl-dev zlib1g-dev libdeflate-dev
+  qt6-base-dev qt6-base-dev-tools qt6-svg-dev libgl-dev zlib1g-dev libdeflate-dev
   # run
   fonts-liberation
   # test and benchmark
@@ -15,6 +15,9 @@ packages=(
   # printing: the CUPS client library, and for the tests a real CUPS server, the PDF queue backend and the
   # PDF readers
   cups printer-driver-cups-pdf poppler-utils libcups2-dev
+  # install and package: the desktop entries' validator, the manual page reader, and what cpack -G DEB runs
+  # (dpkg-shlibdeps, file)
+  desktop-file-utils man-db dpkg-dev file
 )
 
 missing=()

@@ -3,7 +3,9 @@
 #include "Functions/Functions.h"
 #include "platform/Cp1252.h"
 #include "platform/FileSystem.h"
+#include "platform/Paths.h"
 #include "platform/SysUtils.h"
+#include "platform/zip/ZipCheck.h"
 #include "run/Agenda.h"
 #include "run/Execucao.h"
 #include "run/Historico.h"
@@ -11,9 +13,11 @@
 #include "schedule/PastasFamilia.h"
 
 #include <QByteArray>
+#include <QFileInfo>
 #include <QString>
 
 #include <atomic>
+#include <cctype>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -21,7 +25,8 @@
 
 namespace {
 
-const char* const Uso = "uso: salvora-cli [--help | --version | listar | executar NOME | historico [NOME]]";
+const char* const Uso = "uso: salvora-cli [--help | --version | listar | executar NOME | historico [NOME] | "
+                        "verificar ARQUIVO.ZIP]";
 
 void Escreve(std::FILE* f, const std::string& texto) {
     std::string linhas;
@@ -53,14 +58,18 @@ Comandos:
                      pelos mesmos passos do programa da bandeja
   historico [NOME]   mostra o histórico das execuções, de todos os
                      agendamentos ou de um só
+  verificar ARQUIVO  lê de volta cada entrada de um arquivo ZIP, como a
+                     verificação do backup (caminho do sistema, como
+                     /media/usb/Diario.ZIP, ou do Windows, como E:\Diario.ZIP)
   --help             mostra esta ajuda
   --version          mostra a versão
 
 NOME pode ser dado com ou sem ".VKS", em maiúsculas ou minúsculas.
 
 Códigos de saída:
-  0  feito
-  1  o backup não foi feito (o motivo vai para a saída de erro)
+  0  feito (em "verificar": o arquivo está íntegro)
+  1  o backup não foi feito, ou o arquivo verificado tem defeito (o motivo
+     vai para a saída de erro)
   2  uso incorreto ou agendamento desconhecido
   3  backup feito, mas arquivos ficaram de fora (listados na saída de erro)
   4  o agendamento já está sendo executado por outro processo
@@ -112,13 +121,13 @@ int Listar() {
             if (!horarios.empty()) horarios += ",";
             horarios += h.substr(0, 5);
         }
-        std::string proximo = "-";
-        try {
-            if (const auto p = ProximoDevido(ag.Horarios, ag.DtBackup, t.intervalo.Values(nome), agora))
-                proximo = plat::FormatDateTime("dd/mm/yyyy hh:nn", *p);
-        } catch (const plat::Exception&) {
-            // MontaTabela has already refused a date it could not read
-        }
+        // The next run of this schedule alone, by the rule the tray's tip uses.
+        plat::TStringList seus;
+        for (int h = 0; h < t.horarios.Count(); ++h)
+            if (StrAfter(t.horarios[h], "=") == nome) seus.Add(t.horarios[h]);
+        const std::optional<TProximaExecucao> p =
+            ProximaExecucao(TTabelasAgenda{&seus, &t.confirma, &t.informa, &t.ultimo, &t.intervalo}, agora);
+        const std::string proximo = p ? plat::FormatDateTime("dd/mm/yyyy hh:nn", p->Momento) : "-";
         Saida(SemVks(nome) + "\t" + ag.Tipo + "\t" + (horarios.empty() ? "-" : horarios) + "\t" +
               t.intervalo.Values(nome) + "\t" + (ag.DtBackup.empty() ? "nunca" : ag.DtBackup) + "\t" +
               proximo + "\t" + ag.Destino);
@@ -217,6 +226,40 @@ int Executar(const std::string& dado) {
     return SaidaFalhou;
 }
 
+// A path as the user typed it: Windows form ("E:\\x.ZIP", "\\\\srv\\x.ZIP") as it is, else a host path
+// (relative to the current folder) through the drive links.
+std::string CaminhoWindows(const std::string& dado) {
+    const bool comDrive = dado.size() >= 3 && std::isalpha(static_cast<unsigned char>(dado[0])) &&
+                          dado[1] == ':' && dado[2] == '\\';
+    if (comDrive || dado.starts_with("\\\\")) return dado;
+    return plat::WinPathFromHost(QFileInfo(plat::ToQString(dado)).absoluteFilePath());
+}
+
+int Verificar(const std::string& dado) {
+    const std::string arquivo = CaminhoWindows(dado);
+    std::signal(SIGINT, PedeParada);
+    std::signal(SIGTERM, PedeParada);
+    auto ultimo = std::chrono::steady_clock::now();
+    const plat::TZipVerifyResult r = plat::ZipVerify(arquivo, [&](std::int64_t feito, std::int64_t total) {
+        const auto agora = std::chrono::steady_clock::now();
+        if (total > 0 && agora - ultimo >= std::chrono::seconds(10)) {
+            ultimo = agora;
+            Saida("  " + std::to_string(feito * 100 / total) + "% verificado");
+        }
+        return !Parar;
+    });
+    if (r.Ok) {
+        Saida("O arquivo "_w + arquivo + " está íntegro: "_w + std::to_string(r.Entries) + " entrada(s), " +
+              std::to_string(r.Bytes) + " bytes.");
+        return SaidaOk;
+    }
+    if (r.Entry.empty())
+        Erro("O arquivo "_w + arquivo + " tem defeito: "_w + r.Reason);
+    else
+        Erro("O arquivo "_w + arquivo + " tem defeito na entrada \""_w + r.Entry + "\": " + r.Reason);
+    return SaidaFalhou;
+}
+
 int Historico(const std::optional<std::string>& nome) {
     const std::vector<TRegistroHistorico> registros = fLeHistorico(nome.value_or(std::string()));
     if (nome && registros.empty()) {
@@ -255,6 +298,10 @@ int fExecutaCli(const std::vector<std::string>& a) {
         if (a.size() > 1) return UsoErrado("\"--version\" não aceita argumentos."_w);
         Saida("salvora-cli (Salvora) versão "_w + SALVORA_VERSAO);
         return SaidaOk;
+    }
+    if (comando == "verificar") {
+        if (a.size() != 2) return UsoErrado("\"verificar\" pede um ARQUIVO.ZIP, e só um."_w);
+        return Verificar(a[1]);
     }
     if (comando == "listar" || comando == "executar" || comando == "historico") {
         if (comando == "listar" && a.size() != 1) return UsoErrado("\"listar\" não aceita argumentos."_w);

@@ -15,6 +15,46 @@ std::int64_t SegundosDe(plat::TDateTime dt) {
     return std::llround(dt * plat::MSecsPerDay) / 1000;
 }
 
+namespace {
+
+constexpr std::int64_t kDia = 86400;
+
+// A schedule's last backup and the threshold of its due rule, in whole seconds.
+struct TUltimo {
+    std::int64_t Momento = 0; // the last backup
+    std::int64_t Dia = 0;     // its day
+    std::int64_t Limite = 0;  // the last backup plus the interval: the threshold on any later day
+};
+
+// Raises plat::EConvertError for a last backup that is not a date.
+TUltimo LeUltimo(const TTabelasAgenda& t, const std::string& nome) {
+    const std::string ultimo = t.UltimoBackup->Values(nome);
+    TUltimo u;
+    u.Momento = SegundosDe(plat::StrToDateTime(ultimo));
+    u.Dia = SegundosDe(plat::StrToDate(ultimo.substr(0, 10))) / kDia;
+    u.Limite = u.Momento + std::int64_t(fVarToInt(plat::Variant(t.Intervalo->Values(nome)))) * kDia;
+    return u;
+}
+
+// The tick's due rule at a moment: on the day of the last backup (or before) the last backup itself, on any
+// later day the last backup plus the interval.
+bool Devido(const TUltimo& u, std::int64_t momento) {
+    return momento >= (momento / kDia > u.Dia ? u.Limite : u.Momento);
+}
+
+plat::TDateTime DeSegundos(std::int64_t s) {
+    return plat::TDateTime(s) / double(kDia);
+}
+
+} // namespace
+
+int MinutoDaEntrada(const std::string& e) {
+    auto digito = [&](std::size_t i) { return e[i] >= '0' && e[i] <= '9'; };
+    if (e.size() < 5 || e[2] != ':' || !digito(0) || !digito(1) || !digito(3) || !digito(4)) return -1;
+    const int h = (e[0] - '0') * 10 + (e[1] - '0'), m = (e[3] - '0') * 10 + (e[4] - '0');
+    return h < 24 && m < 60 ? h * 60 + m : -1;
+}
+
 std::vector<TFalhaAgendamento> MontaTabela(const std::string& pasta, const TTabelasAgenda& t) {
     std::vector<TFalhaAgendamento> falhas;
     t.Horarios->Clear();
@@ -68,6 +108,7 @@ std::vector<TFalhaAgendamento> MontaTabela(const std::string& pasta, const TTabe
 std::vector<std::string> TRelogioAgenda::MinutosDoTique(plat::TDateTime agora) {
     const std::int64_t s = SegundosDe(agora);
     if (s < anterior_ - 2) primeiro_ = true; // set back, not a waver: start again from here
+    salto_ = (!primeiro_ && s - anterior_ > 60) ? std::max(anterior_, maisAlto_) : -1;
     std::int64_t desde = (primeiro_ || s - anterior_ > 60 || s <= anterior_) ? s - 1 : anterior_;
     if (!primeiro_) desde = std::max(desde, maisAlto_);
     std::vector<std::string> minutos;
@@ -82,6 +123,11 @@ std::vector<std::string> TRelogioAgenda::MinutosDoTique(plat::TDateTime agora) {
     maisAlto_ = primeiro_ ? s : std::max(maisAlto_, s);
     primeiro_ = false;
     return minutos;
+}
+
+std::optional<plat::TDateTime> TRelogioAgenda::SaltoParaFrente() const {
+    if (salto_ < 0) return std::nullopt;
+    return DeSegundos(salto_);
 }
 
 void EnfileiraDevidos(const TTabelasAgenda& t, const std::vector<std::string>& minutos, plat::TDateTime agora,
@@ -116,11 +162,13 @@ void EnfileiraDevidos(const TTabelasAgenda& t, const std::vector<std::string>& m
 
 std::string fTiqueAgenda(const TTabelasAgenda& t, TRelogioAgenda& relogio, plat::TDateTime agora,
                          plat::TStringList& fila, bool& emExecucao,
-                         const std::function<void(const std::string&)>& executa) {
+                         const std::function<void(const std::string&)>& executa, bool recuperaPerdidos) {
     // The minutes are taken even while the table is empty, so that no later tick looks back over them.
     const std::vector<std::string> minutos = relogio.MinutosDoTique(agora);
     if (!t.Horarios || t.Horarios->Count() == 0) return {};
     try {
+        if (recuperaPerdidos)
+            if (const auto desde = relogio.SaltoParaFrente()) EnfileiraPerdidos(t, *desde, agora, fila);
         EnfileiraDevidos(t, minutos, agora, fila);
     } catch (const plat::Exception& e) {
         return e.Message();
@@ -142,29 +190,112 @@ std::string fTiqueAgenda(const TTabelasAgenda& t, TRelogioAgenda& relogio, plat:
     return {};
 }
 
-std::optional<plat::TDateTime> ProximoDevido(const std::vector<std::string>& horarios,
-                                             const std::string& ultimo, const std::string& intervalo,
-                                             plat::TDateTime agora) {
-    std::vector<plat::TDateTime> doDia;
-    for (const std::string& h : horarios)
-        if (HorarioValido(h)) doDia.push_back(plat::StrToTime(h.substr(0, 5)));
-    if (doDia.empty()) return std::nullopt;
-    std::sort(doDia.begin(), doDia.end());
-    const std::string data = ultimo.empty() ? "01/01/1990" : ultimo;
-    const plat::TDateTime feito = plat::StrToDateTime(data);
-    const plat::TDateTime diaFeito = plat::StrToDate(data.substr(0, 10));
-    const int dias = fVarToInt(plat::Variant(intervalo.empty() ? std::string("1") : intervalo));
-    const plat::TDateTime hoje = std::trunc(agora);
-    const std::int64_t minutoAtual = SegundosDe(agora) / 60 * 60;
-    // Past the interval every time of the day is due, so the search ends within the interval and a day.
-    for (int d = 0; d <= std::max(dias, 0) + 2; ++d) {
-        const plat::TDateTime dia = hoje + d;
-        const plat::TDateTime devido = dia > diaFeito ? feito + dias : feito;
-        for (plat::TDateTime h : doDia) {
-            const plat::TDateTime momento = dia + h;
-            if (SegundosDe(momento) < minutoAtual) continue;
-            if (SegundosDe(momento) >= SegundosDe(devido)) return momento;
+std::vector<std::string> EnfileiraPerdidos(const TTabelasAgenda& t, plat::TDateTime desde,
+                                           plat::TDateTime agora, plat::TStringList& fila) {
+    std::vector<std::string> enfileirados;
+    if (!t.Horarios) return enfileirados;
+    const std::int64_t apos = SegundosDe(desde), ate = SegundosDe(agora), hoje = ate / kDia;
+    struct Perda {
+        std::string Nome;
+        std::int64_t Ultimo = -1; // the latest of its missed times
+        bool Devido = false;
+    };
+    std::vector<Perda> perdas;
+    for (int i = 0; i < t.Horarios->Count(); ++i) {
+        const std::string& entrada = (*t.Horarios)[i];
+        const int minuto = MinutoDaEntrada(entrada);
+        if (minuto < 0) continue;
+        const std::string nome = StrAfter(entrada, "=");
+        if (fila.IndexOf(nome) >= 0) continue;
+        TUltimo u;
+        try {
+            u = LeUltimo(t, nome);
+        } catch (const plat::Exception&) {
+            continue;
+        }
+        auto p = std::find_if(perdas.begin(), perdas.end(), [&](const Perda& x) { return x.Nome == nome; });
+        if (p == perdas.end()) p = perdas.insert(perdas.end(), Perda{nome});
+        // Only times after the last backup count: a run records its own minute, which is not missed.
+        const std::int64_t inicio = std::max(apos, u.Momento);
+        // The days after the last backup's share one threshold, so of them the latest time decides; the day
+        // of the last backup has its own.
+        for (const std::int64_t dia : {u.Dia, hoje - 1, hoje}) {
+            const std::int64_t momento = dia * kDia + minuto * 60;
+            if (momento <= inicio || momento > ate) continue;
+            p->Ultimo = std::max(p->Ultimo, momento);
+            p->Devido = p->Devido || Devido(u, momento);
         }
     }
-    return std::nullopt;
+    for (const Perda& p : perdas) {
+        if (!p.Devido) continue;
+        fila.Add(p.Nome);
+        if (t.Enfileirado)
+            t.Enfileirado->SetValue(p.Nome, plat::FormatDateTime("dd/mm/yyyy hh:mm", DeSegundos(p.Ultimo)));
+        enfileirados.push_back(p.Nome);
+    }
+    return enfileirados;
+}
+
+std::optional<TProximaExecucao> ProximaExecucao(const TTabelasAgenda& t, plat::TDateTime agora) {
+    std::optional<TProximaExecucao> proxima;
+    if (!t.Horarios) return proxima;
+    const std::int64_t depois = SegundosDe(agora) + 1;
+    std::int64_t melhor = 0;
+    for (int i = 0; i < t.Horarios->Count(); ++i) {
+        const std::string& entrada = (*t.Horarios)[i];
+        const int minuto = MinutoDaEntrada(entrada);
+        if (minuto < 0) continue;
+        const std::string nome = StrAfter(entrada, "=");
+        TUltimo u;
+        try {
+            u = LeUltimo(t, nome);
+        } catch (const plat::Exception&) {
+            continue;
+        }
+        // This time of day at or after a moment.
+        auto aPartirDe = [&](std::int64_t s) {
+            std::int64_t m = s / kDia * kDia + minuto * 60;
+            return m < s ? m + kDia : m;
+        };
+        // Due on the day of the last backup from the last backup on; on later days from the threshold on.
+        std::int64_t momento = aPartirDe(std::max({depois, u.Limite, (u.Dia + 1) * kDia}));
+        const std::int64_t mesmoDia = aPartirDe(std::max(depois, u.Momento));
+        if (mesmoDia / kDia <= u.Dia) momento = std::min(momento, mesmoDia);
+        if (!proxima || momento < melhor) {
+            melhor = momento;
+            proxima = TProximaExecucao{nome, DeSegundos(momento)};
+        }
+    }
+    return proxima;
+}
+
+std::vector<TAtrasado> AgendamentosAtrasados(const TTabelasAgenda& t, plat::TDateTime agora) {
+    std::vector<TAtrasado> atrasados;
+    if (!t.Horarios) return atrasados;
+    std::vector<std::string> vistos;
+    for (int i = 0; i < t.Horarios->Count(); ++i) {
+        const std::string& entrada = (*t.Horarios)[i];
+        if (MinutoDaEntrada(entrada) < 0) continue;
+        const std::string nome = StrAfter(entrada, "=");
+        if (std::find(vistos.begin(), vistos.end(), nome) != vistos.end()) continue;
+        vistos.push_back(nome);
+        const std::string ultimo = plat::Trim(t.UltimoBackup->Values(nome));
+        plat::TDateTime momento = 0;
+        if (ultimo.size() <= 10 || !plat::TryStrToDateTime(ultimo, momento)) continue;
+        const std::int64_t dias = fVarToInt(plat::Variant(t.Intervalo->Values(nome)));
+        if (SegundosDe(agora) > SegundosDe(momento) + (dias + 1) * kDia) atrasados.push_back({nome, momento});
+    }
+    return atrasados;
+}
+
+std::vector<TAtrasado> AvisosDoDia(const std::vector<TAtrasado>& atrasados, plat::TDateTime agora,
+                                   plat::TStringList& avisados) {
+    std::vector<TAtrasado> novos;
+    const std::string hoje = plat::FormatDateTime("dd/mm/yyyy", agora);
+    for (const TAtrasado& a : atrasados) {
+        if (avisados.Values(a.Nome) == hoje) continue;
+        avisados.SetValue(a.Nome, hoje);
+        novos.push_back(a);
+    }
+    return novos;
 }

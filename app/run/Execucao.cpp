@@ -4,12 +4,15 @@
 #include "platform/Cp1252.h"
 #include "platform/FileSystem.h"
 #include "platform/SysUtils.h"
+#include "platform/zip/ZipCheck.h"
 #include "run/Historico.h"
 #include "run/MarcaBackup.h"
 #include "run/Rodizio.h"
 #include "schedule/ArquivoAgendamento.h"
 
 #include <algorithm>
+
+std::function<void(const std::string&)> GanchoAntesDaVerificacao;
 
 namespace {
 
@@ -40,6 +43,30 @@ TResultadoBackup Falha(TInterlocutorBackup& io, const std::string& titulo, const
     r.Desfecho = TDesfecho::Falhou;
     r.Motivo = texto;
     return r;
+}
+
+// Reads the new archive back from the disk before it replaces anything. The progress window shows it as one
+// more file, so that a long check does not look frozen, and the user's cancel stops it (and the run).
+plat::TZipVerifyResult VerificaArquivo(plat::TZipMaster& zip, TInterlocutorBackup& io) {
+    if (GanchoAntesDaVerificacao) GanchoAntesDaVerificacao(zip.TemporaryFile);
+    auto cancelado = [&zip, &io] {
+        if (io.CancelamentoPedido()) zip.Cancel = true;
+        return bool(zip.Cancel);
+    };
+    const std::string texto = "Verificando o arquivo "_w + zip.ZipFileName;
+    io.Progresso(plat::ProgressType::NewFile, texto,
+                 std::max<std::int64_t>(plat::FileSizeOf(zip.TemporaryFile), 0));
+    if (cancelado()) {
+        plat::TZipVerifyResult r;
+        r.Reason = "verificação interrompida"_w;
+        return r;
+    }
+    std::int64_t blocos = 0; // the bar moves one step per 32 KiB, as while compressing
+    return plat::ZipVerify(zip.TemporaryFile, [&](std::int64_t feito, std::int64_t) {
+        for (; blocos < feito / 32768 && !cancelado(); ++blocos)
+            io.Progresso(plat::ProgressType::ProgressUpdate, texto, 0);
+        return !cancelado();
+    });
 }
 
 } // namespace
@@ -94,7 +121,13 @@ TResultadoBackup ExecutaBackup(const std::string& nome, const TContextoBackup& c
         // The older copies move only once the new archive is complete and on disk, so a run that fails loses
         // none of them; a count of 1 keeps no copy and the new archive replaces the old in one step.
         zip.ReplaceExisting = CopiasDoAgendamento(ag) <= 1;
-        zip.BeforeRename = [&ag, &zip] { return fIniciaRodizio(ag, zip.TemporaryFile); };
+        // A new archive that does not read back whole is a failed run: nothing has moved yet.
+        plat::TZipVerifyResult verificacao;
+        verificacao.Ok = true;
+        zip.BeforeRename = [&ag, &zip, &io, &verificacao] {
+            verificacao = VerificaArquivo(zip, io);
+            return verificacao.Ok && fIniciaRodizio(ag, zip.TemporaryFile);
+        };
         zip.OnProgress = [&zip, &io](plat::ProgressType tipo, const std::string& arq, std::int64_t tamanho) {
             io.Progresso(tipo, arq, tamanho);
             if (io.CancelamentoPedido()) zip.Cancel = true;
@@ -113,6 +146,15 @@ TResultadoBackup ExecutaBackup(const std::string& nome, const TContextoBackup& c
         } else {
             fRecuperaRodizio(ag); // a new archive that could not take its name: the copies go back
         }
+        if (!verificacao.Ok)
+            return Falha(
+                io, "Erro.",
+                "O backup \""_w + base + "\" não foi feito: a verificação do novo arquivo compactado \""_w +
+                    arquivo + "\" falhou.\r\n"_w +
+                    (verificacao.Entry.empty() ? "Motivo: "_w : "Entrada \""_w + verificacao.Entry + "\": ") +
+                    verificacao.Reason +
+                    "\r\nO arquivo novo foi descartado; as cópias anteriores foram mantidas e o backup "
+                    "continua agendado."_w);
         if (zip.ErrCode != plat::zeOk)
             return Falha(io, "Erro.",
                          "O backup \""_w + base + "\" não foi feito:\r\n"_w + zip.ErrMessage +

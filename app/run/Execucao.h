@@ -66,6 +66,10 @@ public:
     virtual bool CancelamentoPedido() = 0;
 };
 
+// Fault injection for tests: called with the new archive's temporary name once it is complete and on disk,
+// just before it is read back and checked.
+extern std::function<void(const std::string&)> GanchoAntesDaVerificacao;
+
 // Runs the schedule `nome` (file name with ".VKS", no folder), and appends the run, whatever its end, to the
 // run history (run/Historico.h). An empty name does nothing and ends Falhou without a word to the user, any
 // call of the interlocutor or a history record.

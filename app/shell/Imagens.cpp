@@ -1,37 +1,17 @@
 #include "shell/Imagens.h"
 
 #include <QPainter>
-#include <QPainterPath>
+#include <QSvgRenderer>
 
 namespace {
 
-// A box of files with a green arrow going into it.
+// A box of files with a green arrow going into it: the same SVG file the icon theme gets on install.
 QPixmap Caixa(int size) {
     QPixmap pm(size, size);
     pm.fill(Qt::transparent);
+    QSvgRenderer svg(QStringLiteral(":/salvora/salvora.svg"));
     QPainter p(&pm);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.scale(size / 32.0, size / 32.0);
-    p.setPen(QPen(QColor(30, 50, 90), 1.2));
-    p.setBrush(QColor(0, 110, 190));
-    p.drawRoundedRect(QRectF(3, 12, 26, 17), 2.5, 2.5);
-    p.setBrush(QColor(90, 170, 230));
-    p.drawRect(QRectF(3, 12, 26, 5));
-    p.setPen(Qt::NoPen);
-    p.setBrush(QColor(255, 255, 255, 220));
-    p.drawRect(QRectF(11, 20, 10, 3));
-    QPainterPath arrow;
-    arrow.moveTo(13, 1);
-    arrow.lineTo(19, 1);
-    arrow.lineTo(19, 8);
-    arrow.lineTo(24, 8);
-    arrow.lineTo(16, 16);
-    arrow.lineTo(8, 8);
-    arrow.lineTo(13, 8);
-    arrow.closeSubpath();
-    p.setPen(QPen(QColor(20, 90, 20), 1));
-    p.setBrush(QColor(40, 180, 60));
-    p.drawPath(arrow);
+    svg.render(&p);
     return pm;
 }
 

@@ -6,6 +6,7 @@
 #include "platform/Cp1252.h"
 #include "platform/Paths.h"
 #include "platform/SysUtils.h"
+#include "run/DicaBandeja.h"
 #include "run/pZipProgress.h"
 #include "run/Rodizio.h"
 #include "shell/Ambiente.h"
@@ -26,6 +27,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QStyle>
+#include <QSystemTrayIcon>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
@@ -352,9 +354,11 @@ void TfrmAutoBack::fInicia() {
     ListaUltimoBackup = std::make_unique<plat::TStringList>();
     ListaIntervalo = std::make_unique<plat::TStringList>();
     ListaEnfileirado = std::make_unique<plat::TStringList>();
+    ListaAvisados = std::make_unique<plat::TStringList>();
     // A backup that a crash interrupted is finished (or undone) now, not only at its schedule's next run.
     fRecuperaAgendamentos(PastaAgendamentos);
     fProgramaBack();
+    if (RecuperarPerdidos) EnfileiraPerdidos(Tabelas(), 0, plat::Now(), *FilaBackup);
     fLimpaStringGrid(SGEmpresas, 0, SGEmpresas->FixedRows());
     move(PosicaoInicial(plat::Screen()->Width(), plat::Screen()->Height(), width(), height()));
     fCfgTela("Inicial");
@@ -457,18 +461,64 @@ void TfrmAutoBack::fProgramaBack() {
         Msg("Erro.",
             "O agendamento \""_w + f.Arquivo + "\" ficou fora da programação de backup:\r\n"_w + f.Motivo,
             tiErro, {"&OK"}, 1);
+    AtualizaBandeja();
 }
 
 void TfrmAutoBack::Timer1Timer() {
     if (!FilaBackup) return;
-    const std::string erro = fTiqueAgenda(Tabelas(), Relogio, plat::Now(), *FilaBackup, BackupEmExecucao,
-                                          [this](const std::string& nome) { fExecutaBackup(nome); });
+    const std::string erro = fTiqueAgenda(
+        Tabelas(), Relogio, plat::Now(), *FilaBackup, BackupEmExecucao,
+        [this](const std::string& nome) { fExecutaBackup(nome); }, RecuperarPerdidos);
     if (!erro.empty()) Msg("Erro.", erro, tiErro, {"&OK"}, 1);
+    // The next run and the stale schedules change with the minute at most; once a minute is enough.
+    if (primeiroTique_ || SegundosDe(plat::Now()) / 60 != minutoDaBandeja_) {
+        primeiroTique_ = false;
+        AtualizaBandeja();
+    }
 }
 
 TResultadoBackup TfrmAutoBack::fExecutaBackup(const std::string& nome) {
     TInterlocutorJanela io(Progresso1);
-    return ::fExecutaBackup(nome, TContextoBackup{PastaAgendamentos, Tabelas()}, io);
+    TResultadoBackup r = ::fExecutaBackup(nome, TContextoBackup{PastaAgendamentos, Tabelas()}, io);
+    if (!nome.empty()) DefineUltimoBackup(TextoUltimoBackup(nome, r, plat::Now()));
+    return r;
+}
+
+void TfrmAutoBack::DefineUltimoBackup(const std::string& texto) {
+    UltimoBackupTexto = texto;
+    AtualizaBandeja();
+}
+
+void TfrmAutoBack::AtualizaBandeja() {
+    if (destroyed_ || !ListaHorarios || !ListaUltimoBackup || !ListaAvisados) return;
+    const plat::TDateTime agora = plat::Now();
+    minutoDaBandeja_ = SegundosDe(agora) / 60;
+    const TTabelasAgenda t = Tabelas();
+    const std::vector<TAtrasado> atrasados = AgendamentosAtrasados(t, agora);
+    const std::string dica = MontaDica(plat::Application()->Title(), UltimoBackupTexto,
+                                       ProximaExecucao(t, agora), atrasados, sizeof IconData.szTip - 1);
+    if (dica != IconData.szTip) {
+        std::copy(dica.begin(), dica.end(), IconData.szTip);
+        IconData.szTip[dica.size()] = '\0';
+        plat::TNotifyIconData dados = IconData;
+        dados.uFlags = plat::NIF_TIP;
+        plat::Shell_NotifyIcon(plat::NIM_MODIFY, &dados);
+    }
+    // A notice given before the tray host shows the icon would be lost: it waits for the first tick and for
+    // the host, and the schedules count as named only once it is given.
+    if (primeiroTique_ || !QSystemTrayIcon::isSystemTrayAvailable()) return;
+    const std::vector<TAtrasado> novos = AvisosDoDia(atrasados, agora, *ListaAvisados);
+    if (novos.empty()) return;
+    const TAvisoBandeja aviso = AvisoAtrasados(novos, sizeof IconData.szInfo - 1);
+    plat::TNotifyIconData dados = IconData;
+    dados.uFlags = plat::NIF_INFO;
+    dados.dwInfoFlags = plat::NIIF_WARNING;
+    const std::string titulo = aviso.Titulo.substr(0, sizeof dados.szInfoTitle - 1);
+    std::copy(titulo.begin(), titulo.end(), dados.szInfoTitle);
+    dados.szInfoTitle[titulo.size()] = '\0';
+    std::copy(aviso.Texto.begin(), aviso.Texto.end(), dados.szInfo);
+    dados.szInfo[aviso.Texto.size()] = '\0';
+    plat::Shell_NotifyIcon(plat::NIM_MODIFY, &dados);
 }
 
 void TfrmAutoBack::tbCompactarClick() {

@@ -105,6 +105,10 @@ public:
     std::unique_ptr<plat::TStringList> ListaUltimoBackup;
     std::unique_ptr<plat::TStringList> ListaIntervalo;
     std::unique_ptr<plat::TStringList> ListaEnfileirado; // name=the moment it was queued
+    // name=the day a stale schedule was last named in a tray notice (kept for this run of the program only).
+    std::unique_ptr<plat::TStringList> ListaAvisados;
+    // The last run's line of the tray tip, after "Último backup: " (Windows-1252), empty while none is known.
+    std::string UltimoBackupTexto;
 
     void FormCreate();
     void FormDestroy();
@@ -113,6 +117,11 @@ public:
     void fCfgTela(std::string_view estado);
     void fIconeBandeja(plat::TMessage& msg);
     void Timer1Timer();
+    // Sets the last run's line of the tray tip ("Diario ok em 15/12/2026 08:00") and refreshes the tip.
+    void DefineUltimoBackup(const std::string& texto);
+    // Refreshes the tray tip (title, last run, next run, stale schedules) and names the schedules that fell
+    // behind in a notice, each once a day.
+    void AtualizaBandeja();
 
     // The scheduler (app/run): the schedule table, the queue and one backup run, shown and answered here.
     void fProgramaBack();
@@ -188,6 +197,8 @@ private:
     void LigaEditor();
     void PreparaGradesVexonia();
     bool destroyed_ = false;
+    std::int64_t minutoDaBandeja_ = -1; // the minute the tray tip was last refreshed in
+    bool primeiroTique_ = true;         // notices wait for the event loop (and the tray host) to run
 };
 
 extern TfrmAutoBack* frmAutoBack;

@@ -2,6 +2,7 @@
 #include "platform/Cp1252.h"
 #include "platform/Paths.h"
 #include "run/Agenda.h"
+#include "run/DicaBandeja.h"
 #include "run/MarcaBackup.h"
 #include "run/Rodizio.h"
 #include "schedule/ArquivoAgendamento.h"
@@ -419,4 +420,260 @@ TEST_F(Agenda, MarkersOfTheAdministratorsFolders) {
                   "ADM2\\\r\n");
     EXPECT_FALSE(QFile::exists(HostQPath(adm + "ADM3\\Backup.dat"))); // never created
     EXPECT_EQ(fPastaArquivo("C:\\a\\b\\c.FDB"), "C:\\a\\b\\");
+}
+
+namespace {
+
+// One schedule "S.VKS" in bare tables, as the reload leaves them.
+struct Tabela {
+    Tabela(const std::string& times, const std::string& last, const std::string& interval) {
+        for (const std::string& h : {times.substr(0, 5), times.size() > 6 ? times.substr(6) : std::string()})
+            if (!h.empty()) horarios.Add(h + "=S.VKS");
+        ultimo.SetValue("S.VKS", last);
+        intervalo.SetValue("S.VKS", interval);
+    }
+    TTabelasAgenda T() { return {&horarios, &confirma, &informa, &ultimo, &intervalo, &enfileirado}; }
+    TStringList horarios, confirma, informa, ultimo, intervalo, enfileirado, fila;
+};
+
+} // namespace
+
+// Runs missed while the program was not running: queued once at start-up when due by the usual rule, and
+// recorded at the latest missed minute so that the schedule keeps its rhythm.
+TEST(Perdidos, AtStartUpOnlyTimesAfterTheLastBackupThatWereDue) {
+    TFuncIni::ConfigAmbiente();
+    struct Case {
+        const char* times; // one or two, "hh:nn hh:nn"
+        const char* last;
+        const char* interval;
+        double now;
+        const char* queuedFor; // empty: nothing queued
+    } cases[] = {
+        {"08:00", "14/12/2026 08:00", "1", At(2026, 12, 15, 9, 30), "15/12/2026 08:00"},
+        {"08:00", "15/12/2026 08:00", "1", At(2026, 12, 15, 9, 30), ""}, // its own minute ran
+        {"18:00", "14/12/2026 18:00", "1", At(2026, 12, 15, 9, 30), ""}, // not yet today
+        {"08:00", "13/12/2026 08:00", "3", At(2026, 12, 15, 9, 30), ""}, // interval not over
+        {"08:00", "13/12/2026 08:00", "3", At(2026, 12, 16, 9, 0), "16/12/2026 08:00"},
+        {"08:00 18:00", "14/12/2026 08:00", "3", At(2026, 12, 15, 9, 30),
+         "15/12/2026 08:00"},                                                            // 18:00 that day
+        {"08:00", "01/12/2026 08:00", "1", At(2026, 12, 15, 7, 0), "14/12/2026 08:00"},  // off for weeks
+        {"08:00 08:00", "01/01/1990", "1", At(2026, 12, 15, 9, 30), "15/12/2026 08:00"}, // never ran
+        {" 8:00", "14/12/2026 08:00", "1", At(2026, 12, 15, 9, 30), ""}, // a time the tick never matches
+        {"08:00", "31/02/2026", "1", At(2026, 12, 15, 9, 30), ""},       // left to the tick to report
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.times) + " " + c.last + " +" + c.interval);
+        Tabela t(c.times, c.last, c.interval);
+        const bool expected = *c.queuedFor != '\0';
+        EXPECT_EQ(EnfileiraPerdidos(t.T(), 0, c.now, t.fila).size(), expected ? 1u : 0u);
+        EXPECT_EQ(EnfileiraPerdidos(t.T(), 0, c.now, t.fila).size(), 0u); // already waiting: not again
+        EXPECT_EQ(t.fila.Count(), expected ? 1 : 0);
+        EXPECT_EQ(t.enfileirado.Values("S.VKS"), c.queuedFor);
+    }
+}
+
+// A jump of the clock over a time (or a machine that slept through it): with the setting off nothing changes;
+// on, the schedule runs once. A clock set back adds nothing, and moving it on again over a time that already
+// ran does not run it again.
+TEST(Perdidos, AJumpOfTheClockQueuesOnceAndASetBackNothing) {
+    TFuncIni::ConfigAmbiente();
+    for (const bool on : {false, true}) {
+        SCOPED_TRACE(on);
+        Tabela t("09:00", "14/12/2026 09:00", "1");
+        TRelogioAgenda r;
+        bool emExecucao = false;
+        std::vector<std::string> ran;
+        auto tick = [&](double now) {
+            return fTiqueAgenda(
+                t.T(), r, now, t.fila, emExecucao,
+                [&](const std::string& n) {
+                    ran.push_back(n);
+                    t.ultimo.SetValue(n, t.enfileirado.Values(n)); // what a run records
+                },
+                on);
+        };
+        tick(At(2026, 12, 15, 8, 58, 0));
+        tick(At(2026, 12, 15, 8, 58, 1));
+        EXPECT_EQ(tick(At(2026, 12, 15, 9, 10, 0)), ""); // 12 minutes on in one tick
+        tick(At(2026, 12, 15, 9, 10, 1));
+        EXPECT_EQ(ran, on ? std::vector<std::string>{"S.VKS"} : std::vector<std::string>{});
+        EXPECT_EQ(t.ultimo.Values("S.VKS"), on ? "15/12/2026 09:00" : "14/12/2026 09:00");
+        EXPECT_EQ(t.fila.Count(), 0);
+        if (!on) continue;
+        // Set back to 08:59:30 and jumped on again past 09:00: 09:00 already ran.
+        tick(At(2026, 12, 15, 8, 59, 30));
+        tick(At(2026, 12, 15, 8, 59, 31));
+        tick(At(2026, 12, 15, 9, 20, 0));
+        tick(At(2026, 12, 15, 9, 20, 1));
+        EXPECT_EQ(ran.size(), 1u);
+        // A jump that crosses no due time queues nothing; a late tick within 60 s is the usual catch-up.
+        tick(At(2026, 12, 15, 12, 0, 0));
+        tick(At(2026, 12, 16, 8, 59, 40));
+        tick(At(2026, 12, 16, 9, 0, 20));
+        EXPECT_EQ(ran.size(), 2u);
+        EXPECT_EQ(t.ultimo.Values("S.VKS"), "16/12/2026 09:00");
+    }
+}
+
+TEST(Relogio, OnlyAForwardGapOfMoreThanAMinuteIsAJump) {
+    TFuncIni::ConfigAmbiente();
+    TRelogioAgenda r;
+    r.MinutosDoTique(At(2026, 12, 15, 9, 0, 0));
+    EXPECT_FALSE(r.SaltoParaFrente()); // the first tick
+    r.MinutosDoTique(At(2026, 12, 15, 9, 1, 0));
+    EXPECT_FALSE(r.SaltoParaFrente()); // 60 s: late, not a jump
+    r.MinutosDoTique(At(2026, 12, 15, 9, 2, 1));
+    ASSERT_TRUE(r.SaltoParaFrente());
+    EXPECT_EQ(SegundosDe(*r.SaltoParaFrente()), SegundosDe(At(2026, 12, 15, 9, 1, 0)));
+    r.MinutosDoTique(At(2026, 12, 15, 8, 0, 0));
+    EXPECT_FALSE(r.SaltoParaFrente()); // set back
+    r.MinutosDoTique(At(2026, 12, 15, 8, 0, 1));
+    EXPECT_FALSE(r.SaltoParaFrente());
+}
+
+// The next run is the first minute at which the tick would queue a schedule: checked against the tick itself,
+// minute by minute.
+TEST(Proxima, TheFirstMinuteTheTickWouldQueue) {
+    TFuncIni::ConfigAmbiente();
+    struct Case {
+        const char* times;
+        const char* last;
+        const char* interval;
+        double now;
+        const char* next; // empty: none
+    } cases[] = {
+        {"08:00", "14/12/2026 08:00", "1", At(2026, 12, 15, 7, 0), "15/12/2026 08:00"},
+        {"08:00 18:00", "15/12/2026 08:00", "1", At(2026, 12, 15, 8, 0), "15/12/2026 18:00"},
+        {"18:00", "14/12/2026 18:01", "1", At(2026, 12, 15, 12, 0), "16/12/2026 18:00"},
+        {"09:00", "13/12/2026 09:00", "3", At(2026, 12, 14, 10, 0), "16/12/2026 09:00"},
+        {"09:00", "14/12/2026", "1", At(2026, 12, 15, 10, 0), "16/12/2026 09:00"}, // saved today
+        {"23:59", "01/01/1990", "1", At(2026, 12, 15, 23, 59, 0), "16/12/2026 23:59"},
+        {"00:00", "15/12/2026 23:00", "1", At(2026, 12, 15, 23, 30), "17/12/2026 00:00"},
+        {" 8:00", "14/12/2026 08:00", "1", At(2026, 12, 15, 7, 0), ""},
+        {"08:00", "31/02/2026", "1", At(2026, 12, 15, 7, 0), ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.times) + " " + c.last + " +" + c.interval);
+        Tabela t(c.times, c.last, c.interval);
+        const std::optional<TProximaExecucao> p = ProximaExecucao(t.T(), c.now);
+        ASSERT_EQ(p.has_value(), *c.next != '\0');
+        if (!p) continue;
+        EXPECT_EQ(p->Nome, "S.VKS");
+        EXPECT_EQ(FormatDateTime("dd/mm/yyyy hh:mm:ss", p->Momento), std::string(c.next) + ":00");
+        const std::int64_t start = SegundosDe(c.now) / 60 + 1;
+        std::int64_t first = -1;
+        for (std::int64_t m = start; m < start + 4 * 1440 && first < 0; ++m) {
+            TRelogioAgenda r;
+            const double at = double(m * 60) / 86400;
+            EnfileiraDevidos(t.T(), r.MinutosDoTique(at), at, t.fila);
+            if (t.fila.Count() > 0) first = m;
+        }
+        EXPECT_EQ(first * 60, SegundosDe(p->Momento));
+    }
+    // Across schedules the earliest wins, and a tie goes to table order.
+    Tabela t("18:00", "15/12/2026 08:00", "1");
+    t.horarios.Add("09:00=B.VKS");
+    t.horarios.Add("18:00=C.VKS");
+    t.ultimo.SetValue("B.VKS", "15/12/2026 09:00");
+    t.ultimo.SetValue("C.VKS", "15/12/2026 08:00");
+    t.intervalo.SetValue("B.VKS", "1");
+    t.intervalo.SetValue("C.VKS", "1");
+    EXPECT_EQ(ProximaExecucao(t.T(), At(2026, 12, 15, 10, 0))->Nome, "S.VKS");
+    t.ultimo.SetValue("B.VKS", "14/12/2026 09:00");
+    EXPECT_EQ(ProximaExecucao(t.T(), At(2026, 12, 15, 8, 0))->Nome, "B.VKS");
+}
+
+// Stale: a recorded run older than the interval plus one day. Schedules that never ran or have no time are
+// not judged. Each is named once a day.
+TEST(Atrasados, OlderThanTheIntervalPlusADayAndNamedOnceADay) {
+    TFuncIni::ConfigAmbiente();
+    struct Case {
+        const char* times;
+        const char* last;
+        const char* interval;
+        double now;
+        bool stale;
+    } cases[] = {
+        {"08:00", "10/12/2026 08:00", "1", At(2026, 12, 12, 8, 0), false},
+        {"08:00", "10/12/2026 08:00", "1", At(2026, 12, 12, 8, 1), true},
+        {"08:00", "05/12/2026 08:00", "7", At(2026, 12, 12, 8, 1), false},
+        {"08:00", "05/12/2026 08:00", "7", At(2026, 12, 13, 8, 1), true},
+        {"08:00", "01/12/2026", "1", At(2026, 12, 15, 8, 1), false}, // saved, never ran
+        {"08:00", "01/01/1990", "1", At(2026, 12, 15, 8, 1), false},
+        {" 8:00", "10/12/2026 08:00", "1", At(2026, 12, 15, 8, 1), false}, // no time the tick matches
+        {"08:00", "10/12/2026 08:00", "x", At(2026, 12, 11, 8, 1), true},  // a non-number adds no days
+    };
+    for (const Case& c : cases) {
+        Tabela t(c.times, c.last, c.interval);
+        const std::vector<TAtrasado> a = AgendamentosAtrasados(t.T(), c.now);
+        EXPECT_EQ(a.size(), c.stale ? 1u : 0u) << c.last << " +" << c.interval;
+    }
+
+    Tabela t("08:00 18:00", "01/12/2026 08:00", "1");
+    t.horarios.Add("07:00=B.VKS");
+    t.ultimo.SetValue("B.VKS", "14/12/2026 07:00");
+    t.intervalo.SetValue("B.VKS", "1");
+    TStringList avisados;
+    auto nomes = [](const std::vector<TAtrasado>& v) {
+        std::vector<std::string> n;
+        for (const TAtrasado& a : v)
+            n.push_back(a.Nome);
+        return n;
+    };
+    const std::vector<TAtrasado> a = AgendamentosAtrasados(t.T(), At(2026, 12, 15, 10, 0));
+    ASSERT_EQ(nomes(a), std::vector<std::string>{"S.VKS"});
+    EXPECT_EQ(FormatDateTime("dd/mm/yyyy hh:mm", a[0].UltimoBackup), "01/12/2026 08:00");
+    EXPECT_EQ(nomes(AvisosDoDia(a, At(2026, 12, 15, 10, 0), avisados)), std::vector<std::string>{"S.VKS"});
+    EXPECT_TRUE(AvisosDoDia(a, At(2026, 12, 15, 23, 59), avisados).empty());
+    const std::vector<TAtrasado> b = AgendamentosAtrasados(t.T(), At(2026, 12, 16, 7, 1));
+    EXPECT_EQ(nomes(AvisosDoDia(b, At(2026, 12, 16, 7, 1), avisados)),
+              (std::vector<std::string>{"S.VKS", "B.VKS"}));
+}
+
+TEST(Dica, TitleFirstThenWhatIsKnownWithinTheLimit) {
+    TFuncIni::ConfigAmbiente();
+    const std::string titulo = "VX Atlas - Backup Atomático "_w;
+    EXPECT_EQ(MontaDica(titulo, "", std::nullopt, {}, 255), titulo);
+
+    struct Case {
+        TDesfecho desfecho;
+        bool leftOut;
+        const char* text;
+    } outcomes[] = {
+        {TDesfecho::Feito, false, "Diario ok em 15/12/2026 08:00"},
+        {TDesfecho::Feito, true, "Diario ok, com arquivos de fora em 15/12/2026 08:00"},
+        {TDesfecho::Falhou, false, "Diario falhou em 15/12/2026 08:00"},
+        {TDesfecho::Cancelado, false, "Diario cancelado em 15/12/2026 08:00"},
+        {TDesfecho::Recusado, false, "Diario recusado em 15/12/2026 08:00"},
+    };
+    for (const Case& c : outcomes) {
+        TResultadoBackup r;
+        r.Desfecho = c.desfecho;
+        if (c.leftOut) r.LeftOut.push_back({});
+        EXPECT_EQ(TextoUltimoBackup("Diario.VKS", r, At(2026, 12, 15, 8, 0)), c.text);
+    }
+
+    const TProximaExecucao proxima{"Semanal.vks", At(2026, 12, 15, 18, 0)};
+    const std::vector<TAtrasado> um = {{"Mensal.VKS", 0}};
+    EXPECT_EQ(MontaDica(titulo, "Diario ok em 15/12/2026 08:00", proxima, um, 255),
+              titulo + "\nÚltimo backup: Diario ok em 15/12/2026 08:00\nPróximo: Semanal às 15/12/2026 18:00"
+                       "\nAtrasado: Mensal"_w);
+    // Long names are cut; many stale schedules give way to their number, then the last run goes.
+    std::vector<TAtrasado> muitos;
+    for (int i = 0; i < 12; ++i)
+        muitos.push_back({"Agendamento numero " + std::to_string(i) + ".VKS", 0});
+    EXPECT_EQ(NomeNaDica(muitos[10].Nome), "Agendamento numero …"_w);
+    EXPECT_EQ(MontaDica(titulo, "Diario ok em 15/12/2026 08:00", proxima, muitos, 255),
+              titulo + "\nÚltimo backup: Diario ok em 15/12/2026 08:00\nPróximo: Semanal às 15/12/2026 18:00"
+                       "\nAtrasados: 12 agendamentos"_w);
+    EXPECT_EQ(MontaDica(titulo, "Diario ok em 15/12/2026 08:00", proxima, muitos, 127),
+              titulo + "\nPróximo: Semanal às 15/12/2026 18:00\nAtrasados: 12 agendamentos"_w);
+    EXPECT_EQ(MontaDica(titulo, "", std::nullopt, {}, 10), titulo.substr(0, 10));
+
+    const TAvisoBandeja aviso = AvisoAtrasados(muitos, 255);
+    EXPECT_EQ(aviso.Titulo, "Backups atrasados");
+    EXPECT_LE(aviso.Texto.size(), 255u);
+    const std::string primeira = "\"Agendamento numero 0\": último backup em 30/12/1899 00:00\n"_w;
+    EXPECT_EQ(aviso.Texto.substr(0, primeira.size()), primeira);
+    EXPECT_NE(aviso.Texto.find("e mais "), std::string::npos);
 }

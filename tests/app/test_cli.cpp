@@ -84,6 +84,7 @@ TEST_F(Cli, HelpVersionAndBadUsage) {
         {{QStringLiteral("executar"), QStringLiteral("a"), QStringLiteral("b")}, 2, u"", u"pede um NOME"},
         {{QStringLiteral("listar"), QStringLiteral("x")}, 2, u"", u"não aceita argumentos"},
         {{QStringLiteral("--version"), QStringLiteral("x")}, 2, u"", u"não aceita argumentos"},
+        {{QStringLiteral("verificar")}, 2, u"", u"pede um ARQUIVO.ZIP"},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.args.join(u' ').toStdString());
@@ -93,7 +94,8 @@ TEST_F(Cli, HelpVersionAndBadUsage) {
         EXPECT_TRUE(r.err.contains(QString::fromUtf16(c.erro))) << r.err.toStdString();
         // Bad usage ends with the usage line on standard error and nothing on standard output.
         if (c.rc == 2) {
-            EXPECT_TRUE(r.err.trimmed().endsWith(QStringLiteral("historico [NOME]]"))) << r.err.toStdString();
+            EXPECT_TRUE(r.err.trimmed().endsWith(QStringLiteral("verificar ARQUIVO.ZIP]")))
+                << r.err.toStdString();
             EXPECT_EQ(r.out, QString());
         } else {
             EXPECT_EQ(r.err, QString());
@@ -177,6 +179,54 @@ TEST_F(Cli, ExecutarEndsWithOneCodePerOutcomeAndLeavesItsHistory) {
     ASSERT_EQ(linhas.size(), 2);
     EXPECT_TRUE(linhas[1].contains(QStringLiteral("\tocupado\t")));
     EXPECT_EQ(fUltimoHistorico("Ocupado")->Desfecho, DesfechoOcupado); // the same file, read in-process
+}
+
+// An archive of a run, named by its host path or its Windows path, then a copy with one entry's data
+// damaged, and a file that is not there.
+TEST_F(Cli, VerificarNamesTheBadEntry) {
+    Agendamento("Diario", "C:\\Docs\\*.*\r\n");
+    ASSERT_EQ(Roda({QStringLiteral("executar"), QStringLiteral("Diario")}).rc, 0);
+    QFile original(prefix.Host("Bkp/Diario.ZIP"));
+    ASSERT_TRUE(original.open(QIODevice::ReadOnly));
+    QByteArray bytes = original.readAll();
+    // The first local header of contas.xls: its data starts after the name and the extra field.
+    const qsizetype nome = bytes.indexOf("contas.xls");
+    ASSERT_GT(nome, 30);
+    const qsizetype cabecalho = bytes.lastIndexOf("PK\x03\x04", nome);
+    ASSERT_GE(cabecalho, 0);
+    const auto u16 = [&](qsizetype i) { return int(quint8(bytes[i])) | int(quint8(bytes[i + 1])) << 8; };
+    const qsizetype dados = cabecalho + 30 + u16(cabecalho + 26) + u16(cabecalho + 28);
+    bytes[dados] = char(bytes[dados] ^ 0x5a);
+    QFile estragado(prefix.Host("Bkp/Estragado.ZIP"));
+    ASSERT_TRUE(estragado.open(QIODevice::WriteOnly));
+    estragado.write(bytes);
+    estragado.close();
+
+    const struct {
+        QString arquivo;
+        int rc;
+        const char16_t* saida;
+        const char16_t* erro;
+    } casos[] = {
+        {prefix.Host("Bkp/Diario.ZIP"), 0, u"C:\\Bkp\\Diario.ZIP está íntegro: ", u""},
+        {QStringLiteral("C:\\Bkp\\Diario.ZIP"), 0, u"está íntegro", u""},
+        {prefix.Host("Bkp/Estragado.ZIP"), 1, u"", u"tem defeito na entrada \""},
+        {QStringLiteral("C:\\Bkp\\Sumido.ZIP"), 1, u"", u"C:\\Bkp\\Sumido.ZIP tem defeito"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.arquivo.toStdString());
+        const Resultado r = Roda({QStringLiteral("verificar"), c.arquivo});
+        EXPECT_EQ(r.rc, c.rc);
+        EXPECT_TRUE(r.out.contains(QString::fromUtf16(c.saida))) << r.out.toStdString();
+        EXPECT_TRUE(r.err.contains(QString::fromUtf16(c.erro))) << r.err.toStdString();
+        if (c.rc == 1) {
+            EXPECT_EQ(r.out, QString());
+        } else {
+            EXPECT_EQ(r.err, QString());
+        }
+    }
+    EXPECT_TRUE(Roda({QStringLiteral("verificar"), prefix.Host("Bkp/Estragado.ZIP")})
+                    .err.contains(QStringLiteral("contas.xls")));
 }
 
 TEST_F(Cli, ListarShowsOneLinePerScheduleInTheTerminalsEncoding) {

@@ -747,3 +747,104 @@ TEST_F(Execucao, AHugeCountRotatesOnlyTheCopiesThatExist) {
     EXPECT_EQ(testsupport::ReadFile("C:\\Bkp\\Diario.01.ZIP"), "atual");
     EXPECT_EQ(testsupport::ReadFile("C:\\Bkp\\Diario.02.ZIP"), "um");
 }
+
+namespace {
+
+// Notes the files the progress events name as they begin.
+struct Anotador : Roteiro {
+    std::vector<std::string> arquivos;
+    void Progresso(ProgressType t, const std::string& a, std::int64_t n) override {
+        Roteiro::Progresso(t, a, n);
+        if (t == ProgressType::NewFile) arquivos.push_back(a);
+    }
+};
+
+// Clears the test's hook however the test ends.
+struct SemGancho {
+    ~SemGancho() { GanchoAntesDaVerificacao = nullptr; }
+};
+
+} // namespace
+
+// An archive damaged on the disk between its flush and its check fails the run: every older copy stays as it
+// was, the new archive is gone, and the message names the archive, the entry and the fault.
+TEST_F(Execucao, AnArchiveDamagedOnTheDiskFailsTheRunAndKeepsEveryCopy) {
+    const std::string body = Schedule("Diario.VKS", false, true, "C:\\Docs\\*.*\r\n", "C:\\Bkp", 3);
+    const QStringList copias = {QStringLiteral("Diario.01.ZIP"), QStringLiteral("Diario.02.ZIP"),
+                                QStringLiteral("Diario.ZIP")};
+    for (const QString& n : copias)
+        testsupport::WriteFile("C:\\Bkp\\" + n.toStdString(), "cópia "_w + n.toStdString());
+    Load();
+    SemGancho sem;
+    const QString danificado = HostQPath("C:\\danificado.zip");
+    GanchoAntesDaVerificacao = [&](const std::string& temporario) {
+        QFile f(HostQPath(temporario));
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        const QByteArray bytes = f.readAll();
+        const qsizetype nome = bytes.indexOf("Docs/contas.xls"); // in its local header
+        ASSERT_GE(nome, 30);
+        const qsizetype dados =
+            nome + 15 + (std::uint8_t(bytes[nome - 2]) | std::uint8_t(bytes[nome - 1]) << 8);
+        ASSERT_TRUE(f.seek(dados));
+        ASSERT_EQ(f.write(QByteArray(1, char(bytes[dados] ^ 0x5A))), 1);
+        f.close();
+        ASSERT_TRUE(QFile::copy(HostQPath(temporario), danificado));
+    };
+    Anotador io;
+    clock->Set(At(2024, 3, 1, 8, 0, 0));
+    const TResultadoBackup r = fExecutaBackup("Diario.VKS", TContextoBackup{pasta, T()}, io);
+    EXPECT_EQ(r.Desfecho, TDesfecho::Falhou);
+    EXPECT_FALSE(testsupport::UnzipTest(danificado).ok); // the damage is real to another reader too
+    ASSERT_EQ(io.seen.size(), 1u);
+    EXPECT_EQ(io.seen[0].title, QStringLiteral("Erro."));
+    EXPECT_EQ(io.seen[0].text, ToQString(r.Motivo));
+    for (const char* parte : {"O backup \"Diario\" não foi feito", "\"C:\\Bkp\\Diario.ZIP\"",
+                              "Entrada \"Docs/contas.xls\": ", "as cópias anteriores foram mantidas"})
+        EXPECT_NE(r.Motivo.find(Utf8ToCp1252(parte)), std::string::npos) << parte << "\n" << r.Motivo;
+    EXPECT_EQ(QDir(HostQPath("C:\\Bkp")).entryList(QDir::Files), copias);
+    for (const QString& n : copias)
+        EXPECT_EQ(testsupport::ReadFile("C:\\Bkp\\" + n.toStdString()), "cópia "_w + n.toStdString());
+    EXPECT_EQ(testsupport::ReadFile(File("Diario.VKS")), body);
+    EXPECT_EQ(ultimo.Values("Diario.VKS"), "29/02/2024");
+    // The check showed in the progress window as it began.
+    EXPECT_NE(std::find(io.arquivos.begin(), io.arquivos.end(), "Verificando o arquivo C:\\Bkp\\Diario.ZIP"),
+              io.arquivos.end());
+
+    // Undamaged, the next run rotates as always.
+    GanchoAntesDaVerificacao = nullptr;
+    EXPECT_EQ(fExecutaBackup("Diario.VKS", TContextoBackup{pasta, T()}, io).Desfecho, TDesfecho::Feito);
+    EXPECT_TRUE(testsupport::UnzipTest(HostQPath("C:\\Bkp\\Diario.ZIP")).ok);
+    EXPECT_EQ(testsupport::ReadFile("C:\\Bkp\\Diario.01.ZIP"), "cópia Diario.ZIP"_w);
+    EXPECT_EQ(testsupport::ReadFile("C:\\Bkp\\Diario.02.ZIP"), "cópia Diario.01.ZIP"_w);
+}
+
+// The user's cancel stops a long check, and the run ends as cancelled with the copies as they were.
+TEST_F(Execucao, ACancelDuringTheCheckKeepsEveryCopy) {
+    std::string big(10 << 20, '\0');
+    QRandomGenerator g(5);
+    for (char& c : big)
+        c = char(g.bounded(256));
+    testsupport::WriteFile("C:\\Grande\\dados.bin", big);
+    const std::string body = Schedule("Diario.VKS", false, true, "C:\\Grande\\dados.bin\r\n", "C:\\Bkp", 2);
+    testsupport::WriteFile("C:\\Bkp\\Diario.ZIP", "anterior");
+    testsupport::WriteFile("C:\\Bkp\\Diario.01.ZIP", "um");
+    Load();
+    struct Cancela : Roteiro {
+        bool verificando = false;
+        int passos = 0; // of the check, before the cancel took
+        void Progresso(ProgressType t, const std::string& a, std::int64_t n) override {
+            Roteiro::Progresso(t, a, n);
+            if (t == ProgressType::NewFile) verificando = a.rfind("Verificando", 0) == 0;
+            if (verificando && t == ProgressType::ProgressUpdate) ++passos, cancelar = true;
+        }
+    } cancela;
+    clock->Set(At(2024, 3, 1, 8, 0, 0));
+    const TResultadoBackup r = fExecutaBackup("Diario.VKS", TContextoBackup{pasta, T()}, cancela);
+    EXPECT_EQ(r.Desfecho, TDesfecho::Cancelado);
+    EXPECT_EQ(cancela.passos, 1);
+    EXPECT_TRUE(cancela.seen.empty());
+    EXPECT_EQ(testsupport::ReadFile("C:\\Bkp\\Diario.ZIP"), "anterior");
+    EXPECT_EQ(testsupport::ReadFile("C:\\Bkp\\Diario.01.ZIP"), "um");
+    EXPECT_EQ(QDir(HostQPath("C:\\Bkp")).entryList(QDir::Files).size(), 2);
+    EXPECT_EQ(testsupport::ReadFile(File("Diario.VKS")), body);
+}

@@ -1,8 +1,6 @@
 // The run history on its own: the line format and its escapes, the masking of secrets, the rotation, and
 // appenders in several processes at once. Linked with the window-free core only.
-#include "FuncInicial/FuncInicial.h"
 #include "platform/Cp1252.h"
-#include "run/Agenda.h"
 #include "run/Historico.h"
 #include "TestSupport.h"
 
@@ -204,40 +202,4 @@ TEST_F(Historico, ConcurrentAppendersWriteWholeLines) {
         else
             EXPECT_GT(lidas, 0);
     }
-}
-
-// The next moment a schedule is due, by the tick's rule.
-TEST(ProximoDevido, FollowsTheDueRule) {
-    TFuncIni::ConfigAmbiente(); // the family's date format
-    const auto At = [](int y, int mo, int d, int h, int mi, int s = 0) {
-        return testsupport::At(y, mo, d, h, mi, s);
-    };
-    const struct {
-        std::vector<std::string> horarios;
-        const char* ultimo;
-        const char* intervalo;
-        TDateTime agora;
-        std::optional<TDateTime> esperado;
-    } casos[] = {
-        // Due today at the next time of the day.
-        {{"08:00", "18:30"}, "14/12/2026 08:00", "1", At(2026, 12, 15, 9, 0), At(2026, 12, 15, 18, 30)},
-        // The current minute still counts.
-        {{"09:00"}, "01/12/2026", "1", At(2026, 12, 15, 9, 0, 30), At(2026, 12, 15, 9, 0)},
-        // Done today: a later time today is due by the rule, the next day's waits for the interval.
-        {{"08:00"}, "15/12/2026 08:00", "1", At(2026, 12, 15, 9, 0), At(2026, 12, 16, 8, 0)},
-        {{"08:00"}, "15/12/2026 08:00", "3", At(2026, 12, 15, 9, 0), At(2026, 12, 18, 8, 0)},
-        // Never done; the time lines as written, with text after the time and an invalid one.
-        {{"25:00", "07:15 manhã"}, "", "1", At(2026, 12, 15, 9, 0), At(2026, 12, 16, 7, 15)},
-        {{"xx"}, "", "1", At(2026, 12, 15, 9, 0), std::nullopt},
-        {{}, "", "1", At(2026, 12, 15, 9, 0), std::nullopt},
-    };
-    for (const auto& c : casos) {
-        const std::optional<TDateTime> p = ProximoDevido(c.horarios, c.ultimo, c.intervalo, c.agora);
-        ASSERT_EQ(p.has_value(), c.esperado.has_value()) << c.ultimo;
-        if (p) {
-            EXPECT_EQ(FormatDateTime("dd/mm/yyyy hh:nn", *p),
-                      FormatDateTime("dd/mm/yyyy hh:nn", *c.esperado));
-        }
-    }
-    EXPECT_THROW(ProximoDevido({"08:00"}, "ontem", "1", At(2026, 12, 15, 9, 0)), EConvertError);
 }

@@ -4,6 +4,7 @@
 #include "platform/Paths.h"
 #include "platform/vcl/ShellApi.h"
 #include "shell/Ambiente.h"
+#include "shell/Imagens.h"
 #include "shell/InstanciaUnica.h"
 #include "shell/piAutoBack.h"
 #include "TestSupport.h"
@@ -96,6 +97,54 @@ TEST_F(Shell, EnvironmentFollowsTheIniKey) {
             .isDir());
 }
 
+TEST_F(Shell, MissedRunsAreOffUnlessTheIniSaysSo) {
+    struct Case {
+        const char* ini;
+        bool on;
+    } cases[] = {
+        {"", false},
+        {"[Salvora]\r\nRecuperarPerdidos=True\r\n", true},
+        {"[salvora]\r\nrecuperarperdidos = true\r\n", true},
+        {"[Salvora]\r\nRecuperarPerdidos=1\r\n", true},
+        {"[Salvora]\r\nRecuperarPerdidos=False\r\n", false},
+        {"[Salvora]\r\nRecuperarPerdidos=0\r\n", false},
+        {"[Salvora]\r\nRecuperarPerdidos=sim\r\n", false},
+        {"[Interbase]\r\nRecuperarPerdidos=True\r\n", false},
+    };
+    testsupport::MakeDirs(PastaSistema);
+    for (const Case& c : cases) {
+        testsupport::WriteFile(PastaSistema + "vxAtlas.ini", c.ini);
+        RecuperarPerdidos = !c.on;
+        fLeIni();
+        EXPECT_EQ(RecuperarPerdidos, c.on) << c.ini;
+    }
+    RecuperarPerdidos = false;
+}
+
+// With the switch on, a schedule whose time passed while the program was closed is queued at start-up, once;
+// off, it waits for its next time as always. The tray tip names the next run.
+TEST_F(Shell, StartUpQueuesMissedRunsOnlyWhenAsked) {
+    testsupport::FixedClock clock(testsupport::At(2026, 12, 15, 9, 30, 0));
+    ASSERT_TRUE(fIniciaAmbiente());
+    InstanciaUnica()->Liberar();
+    testsupport::WriteFile(
+        PastaAgendamentos + "\\Diario.VKS",
+        "[Horários]\r\n08:00\r\n18:00\r\n\r\n[Parâmetros]\r\nTipo:Genérico\r\nIntervalo:1\r\n"
+        "Dt. Backup:14/12/2026 08:00\r\nDestino:C:\\Bkp\\Diario.ZIP\r\nCópias:3\r\n"
+        "Confirmação:False\r\nInformar:False\r\n\r\n[Arquivos]\r\nC:\\Docs\\*.*\r\n"_w);
+    for (const bool on : {false, true}) {
+        testsupport::WriteFile(PastaSistema + "vxAtlas.ini",
+                               on ? "[Salvora]\r\nRecuperarPerdidos=True\r\n" : "[Salvora]\r\n");
+        TfrmAutoBack w;
+        EXPECT_EQ(FilaBackup->ToVector(),
+                  on ? std::vector<std::string>{"Diario.VKS"} : std::vector<std::string>{});
+        EXPECT_EQ(NotifyIconOf(&w, 0)->toolTip(),
+                  QString::fromUtf16(u"VX Atlas - Backup Atomático \nPróximo: Diario às 15/12/2026 18:00"));
+        InstanciaUnica()->Liberar();
+    }
+    RecuperarPerdidos = false;
+}
+
 TEST_F(Shell, StartsHiddenWithItsTrayIconAndEmptyTables) {
     TfrmAutoBack w;
     EXPECT_FALSE(w.isVisible());
@@ -126,6 +175,25 @@ TEST_F(Shell, StartsHiddenWithItsTrayIconAndEmptyTables) {
               QStringLiteral("Salvar configuração de backup"));
     w.FormDestroy();
     EXPECT_EQ(NotifyIconOf(&w, 0), nullptr);
+}
+
+// The icon is drawn from the SVG file built into the program; a lost resource would leave it blank.
+TEST(Icon, DrawnFromTheInstalledPictureAtEverySize) {
+    const QIcon icon = IconeAplicacao();
+    for (int size : {16, 32, 64}) {
+        SCOPED_TRACE(size);
+        const QImage image = icon.pixmap(size).toImage();
+        ASSERT_EQ(image.width(), size);
+        // The green arrow at the top middle, the blue box at the bottom, and nothing in the top corner.
+        const QColor arrow = image.pixelColor(size / 2, size * 4 / 32);
+        const QColor box = image.pixelColor(size / 2, size * 26 / 32);
+        EXPECT_GT(arrow.green(), 150);
+        EXPECT_LT(arrow.red(), 80);
+        EXPECT_GT(box.blue(), 150);
+        EXPECT_LT(box.red(), 40);
+        EXPECT_EQ(image.pixelColor(1, 1).alpha(), 0);
+    }
+    EXPECT_EQ(FiguraAguarde().size(), QSize(32, 32));
 }
 
 TEST(Placement, CentredOrAtTheTopOfSmallScreens) {

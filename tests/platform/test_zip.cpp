@@ -11,11 +11,14 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QRandomGenerator>
 
 #include <algorithm>
 #include <atomic>
 #include <csignal>
+#include <cstring>
+#include <functional>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -404,4 +407,167 @@ TEST_F(Zip, TemporaryNamesAreUniqueAndCompletenessIsChecked) {
     WriteFile("C:\\f\\trocado.zip", flipped.toStdString());
     EXPECT_FALSE(ZipIsComplete("C:\\f\\trocado.zip"));
     EXPECT_FALSE(ZipIsComplete("C:\\f\\naoexiste.zip"));
+}
+
+namespace {
+
+std::uint32_t Le32(const QByteArray& b, qsizetype at) {
+    std::uint32_t v = 0;
+    for (int i = 3; i >= 0; --i)
+        v = (v << 8) | std::uint8_t(b[at + i]);
+    return v;
+}
+
+// Where an entry of one of our archives lies: its local header and its data.
+struct Lugar {
+    qsizetype header, data;
+};
+Lugar Find(const QByteArray& zip, const char* name) {
+    const qsizetype at = zip.indexOf(name); // first in its local header
+    const qsizetype header = at - 30;
+    const qsizetype extra = std::uint8_t(zip[header + 28]) | (std::uint8_t(zip[header + 29]) << 8);
+    return {header, at + qsizetype(std::strlen(name)) + extra};
+}
+
+void Flip(QByteArray& b, qsizetype at) {
+    b[at] = char(b[at] ^ 0x5A);
+}
+
+} // namespace
+
+// Archives of ours damaged on the disk: the check names the entry and what is wrong, and unzip -t agrees
+// that they are bad.
+TEST_F(Zip, VerifyNamesTheDamagedEntryAndWhatIsWrong) {
+    WriteFile("C:\\v\\texto.txt", Text(300000));
+    WriteFile("C:\\v\\dados.bin", Random(200000, 3));
+    WriteFile("C:\\v\\foto.png", Random(70000, 5)); // stored
+    WriteFile("C:\\v\\vazio.txt", "");
+    TZipMaster zip;
+    zip.FSpecArgs.Add("C:\\v\\*.*");
+    zip.ZipFileName = "C:\\bom.zip";
+    ASSERT_EQ(zip.Add(), zeOk) << zip.ErrMessage;
+    std::vector<std::int64_t> seen;
+    const TZipVerifyResult good = ZipVerify("C:\\bom.zip", [&](std::int64_t done, std::int64_t total) {
+        seen.push_back(done);
+        EXPECT_EQ(total, QFileInfo(Host("C:\\bom.zip")).size());
+        return true;
+    });
+    EXPECT_TRUE(good.Ok) << good.Reason;
+    EXPECT_EQ(good.Entries, 4);
+    EXPECT_EQ(good.Bytes, 300000 + 200000 + 70000);
+    EXPECT_TRUE(seen.empty()); // under the few MiB between calls
+
+    const QByteArray whole = HostBytes(Host("C:\\bom.zip"));
+    const qsizetype cd = qsizetype(Le32(whole, whole.size() - 22 + 16));
+    const Lugar texto = Find(whole, "v/texto.txt"), dados = Find(whole, "v/dados.bin"),
+                foto = Find(whole, "v/foto.png");
+    const std::string crc = "CRC incorreto"_w, local = "cabeçalho local danificado"_w,
+                      central = "diretório central danificado"_w, fim = "registro final não encontrado"_w;
+    // Each damage is confirmed by a reader that is not ours: unzip -t, or where unzip lets it pass (it reads
+    // sizes and CRC from the local header, and only warns of a local name that differs), 7z or Python.
+    using testsupport::PythonTest, testsupport::SevenZipTest, testsupport::UnzipTest;
+    struct Dano {
+        const char* what;
+        std::function<void(QByteArray&)> damage;
+        std::string entry;
+        std::vector<std::string> reasons; // the reason begins with one of them
+        testsupport::ReaderResult (*reader)(const QString&);
+    };
+    const std::vector<Dano> danos = {
+        {"a byte of deflated data",
+         [&](QByteArray& b) { Flip(b, texto.data + 100); },
+         "v/texto.txt",
+         {crc, "dados compactados danificados"_w, "tamanho incorreto"_w},
+         UnzipTest},
+        {"a byte of stored data",
+         [&](QByteArray& b) { Flip(b, foto.data + 500); },
+         "v/foto.png",
+         {crc},
+         UnzipTest},
+        {"the size in a local header",
+         [&](QByteArray& b) { Flip(b, texto.header + 22); },
+         "v/texto.txt",
+         {local + " (o tamanho"},
+         SevenZipTest},
+        {"the name in a local header",
+         [&](QByteArray& b) { b[texto.header + 30] = 'w'; },
+         "v/texto.txt",
+         {local + " (o nome"},
+         PythonTest},
+        {"a local header's signature",
+         [&](QByteArray& b) { Flip(b, dados.header); },
+         "v/dados.bin",
+         {local},
+         UnzipTest},
+        {"an entry's CRC in the central directory",
+         [&](QByteArray& b) { Flip(b, cd + 16); },
+         "v/texto.txt",
+         {local + " (o CRC"},
+         SevenZipTest},
+        {"a central directory entry's signature",
+         [&](QByteArray& b) { Flip(b, cd); },
+         "",
+         {central},
+         UnzipTest},
+        {"the central directory's start",
+         [&](QByteArray& b) { Flip(b, b.size() - 22 + 16); },
+         "",
+         {central},
+         UnzipTest},
+        {"the last byte cut off", [&](QByteArray& b) { b.chop(1); }, "", {fim}, UnzipTest},
+        {"cut at half", [&](QByteArray& b) { b.truncate(b.size() / 2); }, "", {fim}, UnzipTest},
+    };
+    for (const Dano& d : danos) {
+        QByteArray bytes = whole;
+        d.damage(bytes);
+        WriteFile("C:\\mau.zip", bytes.toStdString());
+        const TZipVerifyResult r = ZipVerify("C:\\mau.zip");
+        EXPECT_FALSE(r.Ok) << d.what;
+        EXPECT_EQ(r.Entry, d.entry) << d.what << ": " << r.Reason;
+        EXPECT_TRUE(std::any_of(d.reasons.begin(), d.reasons.end(),
+                                [&](const std::string& s) { return r.Reason.rfind(s, 0) == 0; }))
+            << d.what << ": " << r.Reason;
+        EXPECT_FALSE(d.reader(Host("C:\\mau.zip")).ok) << d.what;
+    }
+    EXPECT_FALSE(ZipVerify("C:\\naoexiste.zip").Ok);
+}
+
+// Good archives that are not the usual shape: none at all in it, Zip64 local headers (as Python writes them
+// when told to), and a long check stopped by its progress handler.
+TEST_F(Zip, VerifyTakesEmptyAndZip64ArchivesAndStopsWhenAsked) {
+    WriteFile("C:\\vazio.zip", std::string("PK\x05\x06", 4) + std::string(18, '\0'));
+    const TZipVerifyResult empty = ZipVerify("C:\\vazio.zip");
+    EXPECT_TRUE(empty.Ok) << empty.Reason;
+    EXPECT_EQ(empty.Entries, 0);
+
+    QProcess py;
+    py.start(QStringLiteral("python3"),
+             {QStringLiteral("-c"),
+              QStringLiteral("import sys, zipfile\n"
+                             "with zipfile.ZipFile(sys.argv[1], 'w', zipfile.ZIP_DEFLATED) as z:\n"
+                             "    for n in ('um.txt', 'dois.txt'):\n"
+                             "        with z.open(n, 'w', force_zip64=True) as f:\n"
+                             "            f.write(n.encode() * 5000)\n"),
+              Host("C:\\z64.zip")});
+    ASSERT_TRUE(py.waitForFinished(60000) && py.exitCode() == 0) << py.readAllStandardError().toStdString();
+    const TZipVerifyResult z64 = ZipVerify("C:\\z64.zip");
+    EXPECT_TRUE(z64.Ok) << z64.Reason;
+    EXPECT_EQ(z64.Entries, 2);
+    EXPECT_EQ(z64.Bytes, 6 * 5000 + 8 * 5000);
+
+    WriteFile("C:\\g\\grande.bin", Random(10 << 20, 11));
+    TZipMaster zip;
+    zip.FSpecArgs.Add("C:\\g\\grande.bin");
+    zip.ZipFileName = "C:\\grande.zip";
+    ASSERT_EQ(zip.Add(), zeOk) << zip.ErrMessage;
+    int calls = 0;
+    const TZipVerifyResult all =
+        ZipVerify("C:\\grande.zip", [&](std::int64_t, std::int64_t) { return ++calls, true; });
+    EXPECT_TRUE(all.Ok) << all.Reason;
+    EXPECT_GE(calls, 2);
+    const TZipVerifyResult stopped =
+        ZipVerify("C:\\grande.zip", [](std::int64_t, std::int64_t) { return false; });
+    EXPECT_FALSE(stopped.Ok);
+    EXPECT_EQ(stopped.Entry, "g/grande.bin");
+    EXPECT_EQ(stopped.Reason, "verificação interrompida"_w);
 }

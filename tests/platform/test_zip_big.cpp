@@ -1,6 +1,7 @@
 // The ZIP format's 32-bit and 16-bit limits, crossed for real and checked by unzip, 7z and Python's zipfile.
 // Big files are sparse and carry a stored extension, so that they cost disk time but little space.
 #include "platform/Paths.h"
+#include "platform/zip/ZipCheck.h"
 #include "platform/zip/ZipMaster.h"
 #include "TestSupport.h"
 #include "ZipReaders.h"
@@ -22,9 +23,12 @@ void Sparse(const QString& host, qint64 size) {
     f.write("meio"); // a little data in the middle, so the CRC is not that of zeros alone
 }
 
+// The readers that are not ours, and our own check as a backup run makes it.
 void ExpectReadersAgree(const QString& archive, const QString& mustList) {
     const QString listing = testsupport::ExpectReadersAgree(archive);
     EXPECT_TRUE(listing.contains(mustList)) << listing.toStdString();
+    const TZipVerifyResult check = ZipVerify(WinPathFromHost(archive));
+    EXPECT_TRUE(check.Ok) << check.Entry << ": " << check.Reason;
 }
 
 } // namespace

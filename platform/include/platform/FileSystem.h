@@ -101,6 +101,9 @@ private:
 };
 // Writes the file's data through to the disk.
 bool FlushToDisk(QFileDevice& file);
+// Asks the system to forget the file's cached pages, so that what is read next comes from the disk (pages
+// not yet written out stay); false where the system keeps them.
+bool DropCachedPages(QFileDevice& file);
 
 // The code of the last failed call of this header on this thread, and its text in Portuguese.
 int LastOSError();

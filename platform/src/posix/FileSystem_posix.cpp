@@ -391,6 +391,11 @@ bool FlushToDisk(QFileDevice& file) {
     return fsync(file.handle()) == 0 || Fail();
 }
 
+bool DropCachedPages(QFileDevice& file) {
+    // posix_fadvise gives its error back instead of setting errno.
+    return posix_fadvise(file.handle(), 0, 0, POSIX_FADV_DONTNEED) == 0;
+}
+
 bool MoveToRecycleBin(std::string_view path) {
     QString host = HostQPath(path);
     struct stat st {};

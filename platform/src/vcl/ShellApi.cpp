@@ -41,7 +41,18 @@ std::uint32_t MouseMessageOf(QSystemTrayIcon::ActivationReason reason) {
 
 void Apply(QSystemTrayIcon& icon, const TNotifyIconData& data) {
     if (data.uFlags & NIF_ICON) icon.setIcon(data.hIcon);
-    if (data.uFlags & NIF_TIP) icon.setToolTip(ToQString(std::string(data.szTip, strnlen(data.szTip, 64))));
+    if (data.uFlags & NIF_TIP)
+        icon.setToolTip(ToQString(std::string(data.szTip, strnlen(data.szTip, sizeof data.szTip))));
+    if ((data.uFlags & NIF_INFO) && data.szInfo[0]) {
+        const QSystemTrayIcon::MessageIcon kind = data.dwInfoFlags == NIIF_INFO ? QSystemTrayIcon::Information
+                                                  : data.dwInfoFlags == NIIF_WARNING
+                                                      ? QSystemTrayIcon::Warning
+                                                  : data.dwInfoFlags == NIIF_ERROR ? QSystemTrayIcon::Critical
+                                                                                   : QSystemTrayIcon::NoIcon;
+        icon.showMessage(
+            ToQString(std::string(data.szInfoTitle, strnlen(data.szInfoTitle, sizeof data.szInfoTitle))),
+            ToQString(std::string(data.szInfo, strnlen(data.szInfo, sizeof data.szInfo))), kind);
+    }
 }
 
 } // namespace

@@ -822,8 +822,14 @@ int TZipMaster::Add() {
     if (!out.Finish())
         return abandon(zeWrite, "Erro ao gravar \""_w + temporary + "\": " + Reason(out.Error()));
 
-    if (BeforeRename && !BeforeRename())
+    if (BeforeRename && !BeforeRename()) {
+        // A cancel asked for while the hook worked (the backup run checks the archive there) is a cancel.
+        if (Cancel) {
+            Cancelled = true;
+            return abandon(zeCancelled, "Compactação interrompida pelo usuário"_w);
+        }
         return abandon(zeRename, "O arquivo compactado anterior não pôde ser preservado"_w);
+    }
     const bool renamed =
         ReplaceExisting ? ReplaceFile(temporary, ZipFileName) : RenameFile(temporary, ZipFileName);
     if (!renamed) {

@@ -21,7 +21,12 @@ struct TNotifyIconData {
     std::uint32_t uFlags = 0;
     std::uint32_t uCallbackMessage = 0;
     QIcon hIcon;
-    char szTip[64] = {}; // Windows-1252, zero-terminated
+    // Windows-1252, zero-terminated; lines are separated by "\n". Room for a title and a few short lines.
+    char szTip[256] = {};
+    // A notice shown beside the icon (with NIF_INFO): title and text, Windows-1252, zero-terminated.
+    char szInfo[256] = {};
+    char szInfoTitle[64] = {};
+    std::uint32_t dwInfoFlags = 0; // NIIF_*
 };
 
 constexpr std::uint32_t NIM_ADD = 0;
@@ -30,6 +35,11 @@ constexpr std::uint32_t NIM_DELETE = 2;
 constexpr std::uint32_t NIF_MESSAGE = 1;
 constexpr std::uint32_t NIF_ICON = 2;
 constexpr std::uint32_t NIF_TIP = 4;
+constexpr std::uint32_t NIF_INFO = 0x10;
+constexpr std::uint32_t NIIF_NONE = 0;
+constexpr std::uint32_t NIIF_INFO = 1;
+constexpr std::uint32_t NIIF_WARNING = 2;
+constexpr std::uint32_t NIIF_ERROR = 3;
 
 bool Shell_NotifyIcon(std::uint32_t message, TNotifyIconData* data);
 

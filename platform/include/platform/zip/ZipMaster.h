@@ -53,7 +53,8 @@ public:
     // Per-file problems as they happen (a file left out or changed while read).
     std::function<void(const TZipProblem&)> OnMessage;
     // Called when the new archive is complete and safe on disk under its temporary name, just before it takes
-    // its final name; returning false abandons it. The backup run rotates the older copies here.
+    // its final name; returning false abandons it (as cancelled when Cancel is set by then). The backup run
+    // checks the archive and rotates the older copies here.
     std::function<bool()> BeforeRename;
     // When set, an existing archive of the final name is replaced by the new one in one step.
     bool ReplaceExisting = false;
