@@ -45,6 +45,9 @@ std::string TextoUltimoBackup(const std::string& nome, const TResultadoBackup& r
     case TDesfecho::Cancelado:
         desfecho = "cancelado";
         break;
+    case TDesfecho::EmUso: // another process was writing the archive
+        desfecho = "ocupado";
+        break;
     }
     return NomeNaDica(nome) + " " + desfecho + " em " + Momento(fim);
 }

@@ -5,6 +5,7 @@
 #include "platform/FileSystem.h"
 #include "platform/SysUtils.h"
 #include "platform/zip/ZipCheck.h"
+#include "run/Historico.h"
 #include "run/MarcaBackup.h"
 #include "run/Rodizio.h"
 #include "run/TravaFirebird.h"
@@ -71,10 +72,10 @@ plat::TZipVerifyResult VerificaArquivo(plat::TZipMaster& zip, TInterlocutorBacku
 
 } // namespace
 
-TResultadoBackup fExecutaBackup(const std::string& nome, const TContextoBackup& ctx,
-                                TInterlocutorBackup& io) {
+namespace {
+
+TResultadoBackup ExecutaBackup(const std::string& nome, const TContextoBackup& ctx, TInterlocutorBackup& io) {
     TResultadoBackup resultado;
-    if (nome.empty()) return resultado;
     FimDaExecucao fim(io);
     const std::string base = StrBefore(nome, ".VKS", 1);
 
@@ -100,10 +101,14 @@ TResultadoBackup fExecutaBackup(const std::string& nome, const TContextoBackup& 
         // One writer per archive, for the whole run: another copy of the program (or another runner) running
         // the same schedule would write, rotate and clean up over this one.
         TTravaArquivo trava;
-        if (!trava.Adquirir(arquivo))
-            return Falha(io, "Erro.",
-                         "O backup \""_w + base + "\" não foi feito: o arquivo \""_w + arquivo +
-                             "\" está sendo gravado por outro processo.\r\nO backup continua agendado."_w);
+        if (!trava.Adquirir(arquivo)) {
+            TResultadoBackup ocupado =
+                Falha(io, "Erro.",
+                      "O backup \""_w + base + "\" não foi feito: o arquivo \""_w + arquivo +
+                          "\" está sendo gravado por outro processo.\r\nO backup continua agendado."_w);
+            ocupado.Desfecho = TDesfecho::EmUso;
+            return ocupado;
+        }
         // What an interrupted earlier run left is finished or undone before anything moves.
         fRecuperaRodizio(ag);
         fRecuperaTravasFirebird(arquivo);
@@ -169,6 +174,7 @@ TResultadoBackup fExecutaBackup(const std::string& nome, const TContextoBackup& 
         resultado.Changed = zip.Changed;
         resultado.SemTrava = travas.SemTrava;
         resultado.TravaNaoEncerrada = travas.NaoEncerradas;
+        resultado.Arquivos = zip.SuccessCnt;
         // The moment the schedule was queued, not the end of the run: the due rule adds the interval to it,
         // and a run that ends past its minute must not make the same minute of the next day not yet due.
         const std::string enfileirado = ctx.Tabelas.Enfileirado ? ctx.Tabelas.Enfileirado->Values(nome) : "";
@@ -225,4 +231,68 @@ TResultadoBackup fExecutaBackup(const std::string& nome, const TContextoBackup& 
     } catch (const plat::Exception& e) {
         return Falha(io, "Erro.", "O backup \""_w + base + "\" não foi feito:\r\n"_w + e.Message());
     }
+}
+
+std::string Momento() {
+    return plat::FormatDateTime("yyyy-mm-dd hh:nn:ss", plat::Now());
+}
+
+void Registra(const std::string& nome, const std::string& pasta, const std::string& inicio,
+              const TResultadoBackup& r) {
+    TRegistroHistorico h;
+    h.Inicio = inicio;
+    h.Fim = Momento();
+    h.Agendamento = StrBefore(nome, ".VKS", 1);
+    try {
+        h.Arquivo = LeAgendamento(pasta + "\\" + nome).Destino;
+    } catch (const plat::Exception&) {
+        // a schedule that could not be read has no archive to name; its reason says why
+    }
+    h.DeFora = std::int64_t(r.LeftOut.size());
+    switch (r.Desfecho) {
+    case TDesfecho::Feito:
+        h.Desfecho = r.LeftOut.empty() ? DesfechoSucesso : DesfechoParcial;
+        h.Tamanho = h.Arquivo.empty() ? -1 : plat::FileSizeOf(h.Arquivo);
+        h.Arquivos = r.Arquivos;
+        if (!r.LeftOut.empty())
+            h.Motivo = std::to_string(r.LeftOut.size()) + " arquivo(s) ficaram de fora:"_w +
+                       ListaProblemas(r.LeftOut);
+        break;
+    case TDesfecho::Recusado:
+        h.Desfecho = DesfechoRecusado;
+        h.Motivo = "a execução não foi confirmada"_w;
+        break;
+    case TDesfecho::Cancelado:
+        h.Desfecho = DesfechoCancelado;
+        h.Motivo = "cancelado durante a compactação"_w;
+        break;
+    case TDesfecho::EmUso:
+        h.Desfecho = DesfechoOcupado;
+        h.Motivo = r.Motivo;
+        break;
+    case TDesfecho::Falhou:
+        h.Desfecho = DesfechoFalhou;
+        h.Motivo = r.Motivo;
+        break;
+    }
+    fRegistraHistorico(h);
+}
+
+} // namespace
+
+TResultadoBackup fExecutaBackup(const std::string& nome, const TContextoBackup& ctx,
+                                TInterlocutorBackup& io) {
+    if (nome.empty()) return {};
+    const std::string inicio = Momento();
+    TResultadoBackup resultado;
+    try {
+        resultado = ExecutaBackup(nome, ctx, io);
+    } catch (...) {
+        TResultadoBackup falha;
+        falha.Motivo = "erro inesperado durante a execução"_w;
+        Registra(nome, ctx.PastaAgendamentos, inicio, falha);
+        throw;
+    }
+    Registra(nome, ctx.PastaAgendamentos, inicio, resultado);
+    return resultado;
 }

@@ -18,17 +18,19 @@ enum class TDesfecho {
     Recusado,  // the user said "&Não" to the question
     Falhou,    // nothing changed: see Motivo
     Cancelado, // stopped while compressing; the older archives stay as they were
+    EmUso,     // another process holds the schedule's run lock; nothing changed (Motivo says so)
 };
 
 struct TResultadoBackup {
     TDesfecho Desfecho = TDesfecho::Falhou;
-    std::string Motivo;                     // Portuguese, the text shown to the user; empty unless Falhou
+    std::string Motivo; // Portuguese, the text shown to the user; empty unless Falhou or EmUso
     std::vector<plat::TZipProblem> LeftOut; // files that could not be read and are not in the archive
     std::vector<plat::TZipProblem> Changed; // files that changed while read (in the archive)
     // Firebird databases copied without their server's backup lock (in the archive, maybe inconsistent), and
     // locks that could not be ended (the next run tries again); Reason says why.
     std::vector<plat::TZipProblem> SemTrava;
     std::vector<plat::TZipProblem> TravaNaoEncerrada;
+    std::int64_t Arquivos = 0; // files in the new archive
 };
 
 // What a run reads and writes besides the schedule file.
@@ -72,6 +74,7 @@ public:
 // just before it is read back and checked.
 extern std::function<void(const std::string&)> GanchoAntesDaVerificacao;
 
-// Runs the schedule `nome` (file name with ".VKS", no folder). An empty name does nothing and ends Falhou
-// without a word to the user or any call of the interlocutor.
+// Runs the schedule `nome` (file name with ".VKS", no folder), and appends the run, whatever its end, to the
+// run history (run/Historico.h). An empty name does nothing and ends Falhou without a word to the user, any
+// call of the interlocutor or a history record.
 TResultadoBackup fExecutaBackup(const std::string& nome, const TContextoBackup& ctx, TInterlocutorBackup& io);

@@ -5,7 +5,7 @@
 #include "platform/Paths.h"
 #include "platform/SysUtils.h"
 #include "run/ClienteFirebird.h"
-#include "shell/Ambiente.h"
+#include "schedule/PastasFamilia.h"
 
 #include <QFile>
 #include <QFileInfo>

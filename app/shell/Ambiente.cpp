@@ -1,10 +1,8 @@
 #include "shell/Ambiente.h"
 
-#include "FuncInicial/FuncInicial.h"
 #include "Functions/Functions.h"
 #include "pDialogo/pDialogo.h"
 #include "platform/Cp1252.h"
-#include "platform/IniFile.h"
 #include "platform/SysUtils.h"
 #include "platform/vcl/Forms.h"
 #include "shell/InstanciaUnica.h"
@@ -12,27 +10,7 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 
-std::string PastaSistema = "C:\\Arquivos de Programas\\Vexonia\\";
-std::string PastaDados;
-std::string PastaAgendamentos;
-std::string UsuarioAtual;
-bool RecuperarPerdidos = false;
-
 const char* const NomesExecutaveisFamilia[] = {"SALVORA.EXE", "VXATLAS.EXE", "VXCONFIG.EXE", nullptr};
-
-void fLeIni() {
-    const std::string ini = PastaSistema + "vxAtlas.ini";
-    PastaDados = plat::GetPrivateProfileString("Interbase", "Windows", "c:\\vxAtlas\\Dados", ini);
-    PastaAgendamentos = plat::GetPrivateProfileString("Interbase", "Windows", "c:\\vxAtlas", ini) +
-                        "\\Usuarios\\" + UsuarioAtual;
-    RecuperarPerdidos =
-        fIniLigado(plat::GetPrivateProfileString("Salvora", "RecuperarPerdidos", "False", ini));
-}
-
-bool fIniLigado(const std::string& valor) {
-    const std::string v = plat::Trim(valor);
-    return plat::SameText(v, "True") || v == "1";
-}
 
 bool fParametrosValidos(const QStringList& arguments) {
     const QString program = arguments.isEmpty() ? QString() : QFileInfo(arguments.at(0)).fileName();
@@ -49,12 +27,8 @@ bool fParametrosValidos(const QStringList& arguments) {
 }
 
 bool fIniciaAmbiente() {
-    TFuncIni::ConfigAmbiente();
-    UsuarioAtual = fUserName().substr(0, 50);
     plat::Screen()->SetCursor(plat::TCursor::crHourGlass);
-    NewFolder(PastaSistema);
-    fLeIni();
-    NewFolder(PastaAgendamentos);
+    fIniciaPastas();
     if (!fParametrosValidos(plat::CommandLine())) {
         Msg("", "Parametros Inválidos. Erro EC2001 - Ano Base"_w, tiErro, {"&OK"}, 1);
         plat::Application()->Terminate();

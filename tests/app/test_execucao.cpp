@@ -6,6 +6,7 @@
 #include "platform/Cp1252.h"
 #include "platform/Paths.h"
 #include "run/Execucao.h"
+#include "run/Historico.h"
 #include "run/pZipProgress.h"
 #include "run/Rodizio.h"
 #include "shell/Ambiente.h"
@@ -21,6 +22,7 @@
 #include <QDir>
 #include <QEvent>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLockFile>
 #include <QProgressBar>
@@ -296,6 +298,17 @@ TEST_F(Execucao, RefusalAndMissingDestinationChangeNothing) {
     EXPECT_EQ(ToQString(resultados[1].Motivo), seen()[1].text);
     EXPECT_FALSE(emExecucao);
     EXPECT_EQ(fila.Count(), 0);
+    // Both are in the history, the refusal as such, each with its archive and no size.
+    const std::vector<TRegistroHistorico> h = fLeHistorico();
+    ASSERT_EQ(h.size(), 2u);
+    EXPECT_EQ(h[0].Agendamento, "Diario");
+    EXPECT_EQ(h[0].Desfecho, DesfechoRecusado);
+    EXPECT_EQ(h[0].Arquivo, "C:\\Bkp\\Diario.ZIP");
+    EXPECT_EQ(h[1].Agendamento, "Longe");
+    EXPECT_EQ(h[1].Desfecho, DesfechoFalhou);
+    EXPECT_EQ(h[1].Motivo, resultados[1].Motivo);
+    EXPECT_EQ(h[1].Tamanho, -1);
+    EXPECT_EQ(h[0].Inicio, "2024-03-01 08:00:00");
 }
 
 TEST_F(Execucao, AFailedRunKeepsEveryCopyAndStaysDue) {
@@ -698,8 +711,10 @@ TEST_F(Execucao, ARunHoldsItsArchiveAndCleansOnlyWhatEndedRunsLeft) {
     QLockFile outro(HostQPath("C:\\Bkp\\Diario.ZIP.trava"));
     ASSERT_TRUE(outro.tryLock(0));
     TResultadoBackup r = fExecutaBackup("Diario.VKS", TContextoBackup{pasta, T()}, io);
-    EXPECT_EQ(r.Desfecho, TDesfecho::Falhou);
+    EXPECT_EQ(r.Desfecho, TDesfecho::EmUso);
     EXPECT_NE(r.Motivo.find("outro processo"), std::string::npos) << r.Motivo;
+    ASSERT_TRUE(fUltimoHistorico("DIARIO.vks"));
+    EXPECT_EQ(fUltimoHistorico("DIARIO.vks")->Desfecho, DesfechoOcupado);
     EXPECT_EQ(testsupport::ReadFile("C:\\Bkp\\Diario.ZIP.4242-1.parcial"), "cortado"); // its writer may live
     EXPECT_FALSE(QFile::exists(HostQPath("C:\\Bkp\\Diario.ZIP")));
     outro.unlock();
@@ -707,6 +722,11 @@ TEST_F(Execucao, ARunHoldsItsArchiveAndCleansOnlyWhatEndedRunsLeft) {
     r = fExecutaBackup("Diario.VKS", TContextoBackup{pasta, T()}, io);
     EXPECT_EQ(r.Desfecho, TDesfecho::Feito);
     EXPECT_EQ(QDir(HostQPath("C:\\Bkp")).entryList(QDir::Files), QStringList{QStringLiteral("Diario.ZIP")});
+    const std::optional<TRegistroHistorico> feito = fUltimoHistorico();
+    ASSERT_TRUE(feito);
+    EXPECT_EQ(feito->Desfecho, DesfechoSucesso);
+    EXPECT_EQ(feito->Arquivos, 2);
+    EXPECT_EQ(feito->Tamanho, QFileInfo(HostQPath("C:\\Bkp\\Diario.ZIP")).size());
 
     // A complete archive left under a temporary name with no final name (killed before its last rename).
     ASSERT_TRUE(

@@ -1,5 +1,5 @@
-// Every test program starts here: a private home, config and runtime folder, the offscreen platform unless a
-// display was asked for, and a QApplication so that widgets can be made.
+// Every test program starts here: a private home, config, state and runtime folder, the offscreen platform
+// unless a display was asked for, and a QApplication so that widgets can be made.
 #include <QApplication>
 #include <QDir>
 #include <QTemporaryDir>
@@ -19,6 +19,7 @@ int main(int argc, char** argv) {
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(h + QStringLiteral("/config")));
     qputenv("XDG_DATA_HOME", QFile::encodeName(h + QStringLiteral("/data")));
     qputenv("XDG_RUNTIME_DIR", QFile::encodeName(h + QStringLiteral("/runtime")));
+    qputenv("XDG_STATE_HOME", QFile::encodeName(h + QStringLiteral("/state")));
     qputenv("SALVORA_PREFIX", QFile::encodeName(h + QStringLiteral("/prefix")));
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);

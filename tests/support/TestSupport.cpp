@@ -22,6 +22,10 @@ TempPrefix::TempPrefix() {
     qputenv("SALVORA_PREFIX", QFile::encodeName(dir_.path()));
     plat::ResetPrefixFolder();
     plat::PrefixFolder(); // lays out the drive links now
+    // Runs write their history to the state folder: a test's runs go to its own.
+    hadState_ = qEnvironmentVariableIsSet("XDG_STATE_HOME");
+    previousState_ = qgetenv("XDG_STATE_HOME");
+    qputenv("XDG_STATE_HOME", QFile::encodeName(State()));
 }
 
 TempPrefix::~TempPrefix() {
@@ -30,6 +34,10 @@ TempPrefix::~TempPrefix() {
     else
         qunsetenv("SALVORA_PREFIX");
     plat::ResetPrefixFolder();
+    if (hadState_)
+        qputenv("XDG_STATE_HOME", previousState_);
+    else
+        qunsetenv("XDG_STATE_HOME");
 }
 
 QString TempPrefix::Host(std::string_view relativeToC) const {

@@ -15,7 +15,8 @@
 namespace testsupport {
 
 // A drive prefix of its own under a temporary folder: C: is <tmp>/drive_c, so tests never touch the user's
-// real prefix. Destroying it puts the previous prefix back.
+// real prefix; the state folder (XDG_STATE_HOME, where the run history goes) is <tmp>/state. Destroying it
+// puts the previous values back.
 class TempPrefix {
 public:
     TempPrefix();
@@ -25,6 +26,7 @@ public:
 
     QString Root() const { return dir_.path(); }
     QString DriveC() const { return dir_.path() + QStringLiteral("/drive_c"); }
+    QString State() const { return dir_.path() + QStringLiteral("/state"); }
     // Host path of a path given relative to drive C, through the drive link as the platform maps it
     // (forward slashes, UTF-8).
     QString Host(std::string_view relativeToC) const;
@@ -33,6 +35,8 @@ private:
     QTemporaryDir dir_;
     QByteArray previous_;
     bool hadPrevious_ = false;
+    QByteArray previousState_;
+    bool hadState_ = false;
 };
 
 // Writes bytes to a file at a Windows-form path, creating missing folders.
