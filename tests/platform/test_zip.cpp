@@ -580,6 +580,26 @@ TEST_F(Zip, VerifyTakesEmptyAndZip64ArchivesAndStopsWhenAsked) {
     EXPECT_FALSE(stopped.Ok);
     EXPECT_EQ(stopped.Entry, "g/grande.bin");
     EXPECT_EQ(stopped.Reason, "verificação interrompida"_w);
+
+    // An entry too big to inflate in one call streams through the other inflater, which must catch damage
+    // just as well.
+    WriteFile("C:\\g\\longo.txt", Text(12 << 20));
+    TZipMaster longo;
+    longo.FSpecArgs.Add("C:\\g\\longo.txt");
+    longo.ZipFileName = "C:\\longo.zip";
+    ASSERT_EQ(longo.Add(), zeOk) << longo.ErrMessage;
+    EXPECT_TRUE(ZipVerify("C:\\longo.zip").Ok);
+    QByteArray bytes = HostBytes(Host("C:\\longo.zip"));
+    Flip(bytes, Find(bytes, "g/longo.txt").data + 1000);
+    WriteFile("C:\\longo.zip", bytes.toStdString());
+    const TZipVerifyResult mau = ZipVerify("C:\\longo.zip");
+    EXPECT_FALSE(mau.Ok);
+    EXPECT_EQ(mau.Entry, "g/longo.txt");
+    EXPECT_TRUE(mau.Reason.rfind("CRC incorreto"_w, 0) == 0 ||
+                mau.Reason.rfind("dados compactados danificados"_w, 0) == 0 ||
+                mau.Reason.rfind("tamanho incorreto"_w, 0) == 0)
+        << mau.Reason;
+    EXPECT_FALSE(testsupport::UnzipTest(Host("C:\\longo.zip")).ok);
 }
 
 // A lock held between the hooks covers the whole read of its file and nothing else: the file is not open yet

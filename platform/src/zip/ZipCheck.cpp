@@ -11,6 +11,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <libdeflate.h>
+#include <memory>
 #include <vector>
 #include <zlib.h>
 
@@ -24,6 +26,9 @@ constexpr std::uint64_t kFull32 = 0xFFFFFFFF;
 constexpr std::size_t kBuffer = 1 << 20;
 constexpr std::size_t kSlice = 256 * 1024;
 constexpr std::uint64_t kProgressStep = 4 << 20;
+// Entries up to these sizes are inflated in one call by libdeflate, about twice as fast as zlib's stream,
+// which keeps the check a small part of a run; larger ones stream through zlib in bounded memory.
+constexpr std::uint64_t kWholeIn = kBuffer, kWholeOut = 8 << 20;
 
 std::uint64_t Le(const unsigned char* p, int n) {
     std::uint64_t v = 0;
@@ -233,7 +238,9 @@ TZipVerifyResult ZipVerify(const std::string& zipFileName,
     std::stable_sort(entradas.begin(), entradas.end(),
                      [](const Entrada& a, const Entrada& b) { return a.offset < b.offset; });
     std::uint64_t nextTick = kProgressStep;
-    std::vector<unsigned char> out(kSlice);
+    std::vector<unsigned char> out(kSlice), whole;
+    const std::unique_ptr<libdeflate_decompressor, void (*)(libdeflate_decompressor*)> inflador(
+        libdeflate_alloc_decompressor(), libdeflate_free_decompressor);
     for (std::size_t i = 0; i < entradas.size(); ++i) {
         const Entrada& en = entradas[i];
         const std::string nome = NomeLegivel(en);
@@ -291,6 +298,27 @@ TZipVerifyResult ZipVerify(const std::string& zipFileName,
                 produced += n;
                 if (interrompido()) return falha("verificação interrompida"_w, nome);
             }
+        } else if (inflador && en.csize <= kWholeIn && en.usize <= kWholeOut) {
+            whole.resize(std::max<std::size_t>(std::size_t(en.usize), 1));
+            const std::size_t n = std::size_t(en.csize);
+            const unsigned char* p = avanca(n);
+            if (!p) return falha(leitura(truncado), nome);
+            std::size_t usado = 0, saiu = 0;
+            switch (libdeflate_deflate_decompress_ex(inflador.get(), p, n, whole.data(),
+                                                     std::size_t(en.usize), &usado, &saiu)) {
+            case LIBDEFLATE_SUCCESS:
+                if (usado != n)
+                    return falha("tamanho incorreto: sobram dados depois do fim da entrada"_w, nome);
+                break;
+            case LIBDEFLATE_INSUFFICIENT_SPACE:
+                saiu = std::size_t(en.usize) + 1; // more than the entry says: reported below
+                break;
+            default:
+                return falha("dados compactados danificados (erro ao descompactar)"_w, nome);
+            }
+            produced = saiu;
+            if (saiu <= en.usize) calculado = std::uint32_t(crc32_z(calculado, whole.data(), saiu));
+            if (interrompido()) return falha("verificação interrompida"_w, nome);
         } else {
             z_stream z{};
             if (inflateInit2(&z, -MAX_WBITS) != Z_OK)
