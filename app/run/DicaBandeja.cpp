@@ -2,6 +2,7 @@
 
 #include "platform/Cp1252.h"
 #include "platform/SysUtils.h"
+#include "run/Historico.h"
 
 namespace {
 
@@ -50,6 +51,22 @@ std::string TextoUltimoBackup(const std::string& nome, const TResultadoBackup& r
         break;
     }
     return NomeNaDica(nome) + " " + desfecho + " em " + Momento(fim);
+}
+
+std::string TextoUltimoHistorico(const TRegistroHistorico& r) {
+    // The history's words, as the tip words a run of this session.
+    std::string desfecho = r.Desfecho;
+    if (desfecho == DesfechoSucesso)
+        desfecho = "ok";
+    else if (desfecho == DesfechoParcial)
+        desfecho = "ok, com arquivos de fora";
+    // "yyyy-mm-dd hh:nn:ss" read back as the tip shows a moment; a field that is not one stays out.
+    const std::string& f = r.Fim;
+    std::string quando;
+    if (f.size() >= 16 && f[4] == '-' && f[7] == '-' && f[10] == ' ' && f[13] == ':')
+        quando =
+            " em " + f.substr(8, 2) + "/" + f.substr(5, 2) + "/" + f.substr(0, 4) + " " + f.substr(11, 5);
+    return NomeNaDica(r.Agendamento) + " " + desfecho + quando;
 }
 
 std::string MontaDica(const std::string& titulo, const std::string& ultimoBackup,

@@ -15,6 +15,9 @@ std::string NomeNaDica(const std::string& nome);
 
 // "Diario ok em 15/12/2026 08:00": the schedule of a run, how the run ended and when.
 std::string TextoUltimoBackup(const std::string& nome, const TResultadoBackup& r, plat::TDateTime fim);
+// The same for the last run the history holds, so the tip knows it from the start, whoever ran it.
+struct TRegistroHistorico;
+std::string TextoUltimoHistorico(const TRegistroHistorico& r);
 
 // The tip: the title as it stands, then "Último backup: " and `ultimoBackup` (when a run is known), the next
 // run, and the stale schedules, each line only when there is something to say. At most `limite` bytes: the

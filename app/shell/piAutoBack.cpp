@@ -7,6 +7,7 @@
 #include "platform/Paths.h"
 #include "platform/SysUtils.h"
 #include "run/DicaBandeja.h"
+#include "run/Historico.h"
 #include "run/pZipProgress.h"
 #include "run/Rodizio.h"
 #include "shell/Ambiente.h"
@@ -359,6 +360,7 @@ void TfrmAutoBack::fInicia() {
     fRecuperaAgendamentos(PastaAgendamentos);
     fProgramaBack();
     if (RecuperarPerdidos) EnfileiraPerdidos(Tabelas(), 0, plat::Now(), *FilaBackup);
+    if (const auto ultimo = fUltimoHistorico()) DefineUltimoBackup(TextoUltimoHistorico(*ultimo));
     fLimpaStringGrid(SGEmpresas, 0, SGEmpresas->FixedRows());
     move(PosicaoInicial(plat::Screen()->Width(), plat::Screen()->Height(), width(), height()));
     fCfgTela("Inicial");

@@ -3,6 +3,7 @@
 #include "platform/IniFile.h"
 #include "platform/Paths.h"
 #include "platform/vcl/ShellApi.h"
+#include "run/Historico.h"
 #include "shell/Ambiente.h"
 #include "shell/Imagens.h"
 #include "shell/InstanciaUnica.h"
@@ -143,6 +144,21 @@ TEST_F(Shell, StartUpQueuesMissedRunsOnlyWhenAsked) {
         InstanciaUnica()->Liberar();
     }
     RecuperarPerdidos = false;
+}
+
+// The last run the history holds is in the tip from the start, whoever made it (a run of salvora-cli too).
+TEST_F(Shell, TheTipKnowsTheLastRunOfTheHistoryAtStartUp) {
+    TRegistroHistorico r;
+    r.Inicio = "2026-12-14 18:00:00";
+    r.Fim = "2026-12-14 18:03:41";
+    r.Agendamento = "Semanal";
+    r.Desfecho = std::string(DesfechoParcial);
+    ASSERT_TRUE(fRegistraHistorico(r));
+    TfrmAutoBack w;
+    EXPECT_EQ(NotifyIconOf(&w, 0)->toolTip(),
+              QString::fromUtf16(u"VX Atlas - Backup Atomático \nÚltimo backup: Semanal ok, com arquivos de "
+                                 u"fora em 14/12/2026 18:03"));
+    w.FormDestroy();
 }
 
 TEST_F(Shell, StartsHiddenWithItsTrayIconAndEmptyTables) {
