@@ -2,10 +2,9 @@
 # cmake --install into a temporary DESTDIR and cpack -G DEB into a temporary folder, then the trees checked:
 # the programs and libraries found through their run path, both desktop entries valid, the icons at their
 # sizes, the manual page rendered without warnings, and the package's files and dependencies.
-# Arguments: the build folder, the project's version, and 1 when salvora-cli is built; CMAKE and CPACK name the
-# build's own cmake and cpack.
+# Arguments: the build folder and the project's version; CMAKE and CPACK name the build's own cmake and cpack.
 set -u
-build=$1 version=$2 cli=$3
+build=$1 version=$2
 cmake=${CMAKE:-cmake} cpack=${CPACK:-cpack}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -60,8 +59,7 @@ check "cmake --install termina" test $? -eq 0 || { cat "$work/install.log"; exit
 
 # The tree.
 libdir=$(cd "$dest" && find usr -type d -path 'usr/lib*/salvora' | head -1)
-programs=(Salvora)
-[[ $cli == 1 ]] && programs+=(salvora-cli)
+programs=(Salvora salvora-cli)
 # The tray program loads both libraries; the command-line runner at least the platform one.
 declare -A needs=([Salvora]="libVexoFunc.so libPlatform.so" [salvora-cli]="libPlatform.so")
 for p in "${programs[@]}"; do
@@ -96,14 +94,8 @@ for size in 16 22 24 32 48 64 128 256; do
 done
 
 # The manual page: rendered without a warning, naming every command, exit code and variable.
-page=$build/dist/salvora-cli.1
-installed_page=$dest/usr/share/man/man1/salvora-cli.1.gz
-if [[ $cli == 1 ]]; then
-  check "página de manual instalada" test -f "$installed_page"
-  page=$installed_page
-else
-  check "sem salvora-cli, nenhuma página de manual órfã" test ! -e "$installed_page"
-fi
+page=$dest/usr/share/man/man1/salvora-cli.1.gz
+check "página de manual instalada" test -f "$page"
 for locale in C.UTF-8 C; do
   warnings=$(LC_ALL=$locale MANWIDTH=80 man -l --warnings "$page" 2>&1 >/dev/null)
   check "a página de manual se forma sem avisos ($locale)" test -z "$warnings"
@@ -119,12 +111,10 @@ for code in 0 1 2 3 4; do
   check "a página de manual explica a saída $code" grep -qE "^ +$code +[[:upper:]]" "$work/man.txt"
 done
 
-if [[ $cli == 1 ]]; then
-  out=$(env -u DISPLAY -u WAYLAND_DISPLAY "$dest/usr/bin/salvora-cli" --version 2>&1)
-  rc=$?
-  check "salvora-cli --version instalado termina com 0" test $rc -eq 0
-  check "salvora-cli --version diz a versão $version" grep -qF "$version" <<<"$out"
-fi
+out=$(env -u DISPLAY -u WAYLAND_DISPLAY "$dest/usr/bin/salvora-cli" --version 2>&1)
+rc=$?
+check "salvora-cli --version instalado termina com 0" test $rc -eq 0
+check "salvora-cli --version diz a versão $version" grep -qF "$version" <<<"$out"
 
 # The Debian package.
 "$cpack" -G DEB -B "$work/pacote" --config "$build/CPackConfig.cmake" >"$work/cpack.log" 2>&1
@@ -140,10 +130,8 @@ if [[ -n $deb ]]; then
   done
   check "o pacote tem as duas bibliotecas na pasta própria" \
     test "$(grep -cE '^/usr/lib[^/]*(/[^/]+)?/salvora/lib(VexoFunc|Platform)\.so$' "$work/conteudo.txt")" -eq 2
-  if [[ $cli == 1 ]]; then
-    check "o pacote tem salvora-cli" has_line "$work/conteudo.txt" /usr/bin/salvora-cli
-    check "o pacote tem a página de manual" has_line "$work/conteudo.txt" /usr/share/man/man1/salvora-cli.1.gz
-  fi
+  check "o pacote tem salvora-cli" has_line "$work/conteudo.txt" /usr/bin/salvora-cli
+  check "o pacote tem a página de manual" has_line "$work/conteudo.txt" /usr/share/man/man1/salvora-cli.1.gz
   check "o pacote não leva testes nem ferramentas" \
     bash -c "! grep -qE '(_tests|vitrine|renderiza|/include/)' '$work/conteudo.txt'"
 
