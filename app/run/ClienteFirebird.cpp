@@ -3,6 +3,7 @@
 #include <ibase.h>
 
 #include <algorithm>
+#include <csignal>
 #include <cstring>
 #include <type_traits>
 
@@ -39,6 +40,27 @@ std::vector<long> Codigos(const ISC_STATUS* status) {
     return codigos;
 }
 
+// The client library takes SIGINT and SIGTERM for a shutdown of its own the first time it is used, after
+// which neither ends the program (a logout, `kill`, a service manager's stop) nor reaches a handler the
+// program set. What the program had is put back when each call into the library returns.
+class SinaisDoPrograma {
+public:
+    SinaisDoPrograma() {
+        sigaction(SIGINT, nullptr, &int_);
+        sigaction(SIGTERM, nullptr, &term_);
+    }
+    ~SinaisDoPrograma() {
+        sigaction(SIGINT, &int_, nullptr);
+        sigaction(SIGTERM, &term_, nullptr);
+    }
+    SinaisDoPrograma(const SinaisDoPrograma&) = delete;
+    SinaisDoPrograma& operator=(const SinaisDoPrograma&) = delete;
+
+private:
+    struct sigaction int_ {};
+    struct sigaction term_ {};
+};
+
 // Overwrites a buffer that held a password, in a way the compiler keeps.
 void Apaga(std::string& s) {
     volatile char* p = s.data();
@@ -60,6 +82,7 @@ bool TConexaoFirebird::Contem(long codigo) const {
 TRespostaFirebird TConexaoFirebird::Conecta(const std::string& conexao, const std::string& usuario,
                                             const std::string& senha) {
     Desconecta();
+    const SinaisDoPrograma sinais;
     Erro.clear();
     Codigos.clear();
     std::string dpb(1, char(isc_dpb_version1));
@@ -93,6 +116,7 @@ TRespostaFirebird TConexaoFirebird::Conecta(const std::string& conexao, const st
 }
 
 bool TConexaoFirebird::Executa(const std::string& sql) {
+    const SinaisDoPrograma sinais;
     Erro.clear();
     Codigos.clear();
     ISC_STATUS_ARRAY status{};
@@ -115,6 +139,7 @@ bool TConexaoFirebird::Executa(const std::string& sql) {
 
 void TConexaoFirebird::Desconecta() {
     if (!handle_) return;
+    const SinaisDoPrograma sinais;
     ISC_STATUS_ARRAY status{};
     isc_db_handle db = handle_;
     isc_detach_database(status, &db);
