@@ -5,7 +5,8 @@
 # takes its final name. Three shapes are generated in /tmp and deleted afterwards: a mixed tree of the
 # system's own files (manual pages and documents, many of them stored .gz files; headers; Qt's libraries), one
 # file of database-like pages, and 100,000 files of 1-4 KB. Per shape it prints the time ratio, the size ratio
-# and Salvora's peak memory, and the zip component alone (zipbench) with 1 and 2 threads.
+# and Salvora's peak memory, the zip component alone (zipbench) with 1 and 2 threads, and what the check of the
+# finished archive costs beside the compression.
 # Usage: bench/compare_zip.sh [arvore] [banco] [pequenos] [grande]   (default: the first three; "grande" is a
 # 2 GiB file, mostly empty, for the memory bound)
 # Needs: a build in build/ (Salvora and zipbench), zip, Xvfb and trayer, libfaketime (scripts/install-deps.sh).
@@ -178,6 +179,9 @@ for shape in "${shapes[@]}"; do
       "$t_zb" "$(echo "$t_zb / $t_zip" | bc -l)" "$(echo "$(stat -c %s "$work/zb.zip") / $s_zip" | bc -l)" \
       $(($(cat "$work/zb.mem") / 1024))
   done
+  # What the run's check of the finished archive costs beside its compression (both already in Salvora's time).
+  rm -f "$work/zb.zip"
+  "$zipbench" --threads 2 --verifica "$work/zb.zip" "$dir" 2>/dev/null | sed -n 's/^tempo/verificação, 2 threads: tempo/p'
   rm -rf "$dir" "$work/zip.zip" "$work/zb.zip" "$ours"
 done
 echo "Carga depois: $(uptime | sed 's/.*load average: //')"
