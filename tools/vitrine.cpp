@@ -217,6 +217,14 @@ int main(int argc, char** argv) {
             "Um texto mais longo que a largura de trinta e duas letras X, para mostrar a quebra das linhas "
             "e os cinco botões."_w,
             tiAviso, {"&Um", "&Dois", "&Três"_w, "&Quatro", "&Cinco"});
+    // The end-of-run warning of a database copied without its server's backup lock, worded as a run words it.
+    MsgShot(
+        QStringLiteral("msg-sem-trava"),
+        "O backup \"Empresas\" foi feito, mas:\r\n1 banco(s) de dados Firebird foram copiados sem a trava de "
+        "backup e podem estar inconsistentes:\r\n  C:\\vxAtlas\\Dados\\Administradoras\\ADM1\\EMPRESA.FDB (o "
+        "servidor Firebird recusou a conexão: Your user name and password are not defined. Ask your "
+        "database administrator to set up a Firebird login.)"_w,
+        tiAviso, {"&OK"});
 
     TfrmZipProgress progresso;
     progresso.tfXPForm1->SetBottomText("Compactando arquivos : Diario");

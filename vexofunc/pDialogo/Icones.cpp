@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
+#include <QTextLayout>
 
 #include <cmath>
 
@@ -32,13 +33,48 @@ void Balloon(QPainter& p, QChar mark) {
     p.drawText(QRectF(2, 1, 28, 22), Qt::AlignCenter, QString(mark));
 }
 
+// The message is laid out as its size is measured: a word wider than the line (a long path, which messages
+// about files carry) is broken where it has to be, where a plain label lets it run out of the window.
+// Returns the height of the text at this width, and draws it when given a painter.
+int LayoutMessage(const QFont& font, const QString& text, int width, QPainter* p = nullptr) {
+    const QFontMetricsF fm(font);
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    qreal y = 0;
+    for (const QString& paragraph : text.split(QChar(u'\n'))) {
+        QTextLayout layout(paragraph, font);
+        layout.setTextOption(option);
+        layout.beginLayout();
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+            line.setLineWidth(width);
+            line.setPosition(QPointF(0, y));
+            y += fm.lineSpacing();
+        }
+        layout.endLayout();
+        if (p) layout.draw(p, QPointF());
+    }
+    return int(std::ceil(y));
+}
+
+class RotuloMensagem : public QLabel {
+public:
+    using QLabel::QLabel;
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setPen(palette().color(foregroundRole()));
+        LayoutMessage(font(), text(), width(), &p);
+    }
+};
+
 } // namespace
 
 void CreateMessageFace(QWidget* form, QLabel*& picture, QLabel*& label, const QFont& labelFont) {
     picture = new QLabel(form);
     picture->setObjectName(QStringLiteral("Im1"));
     picture->setGeometry(8, 8, 33, 33);
-    label = new QLabel(form);
+    label = new RotuloMensagem(form);
     label->setObjectName(QStringLiteral("LbMsg"));
     label->setGeometry(48, 8, 137, 49);
     label->setWordWrap(true);
@@ -57,9 +93,7 @@ void FitMessage(QLabel* picture, QLabel* label, const std::vector<QPixmap>& pict
     picture->setPixmap(kind >= 0 && std::size_t(kind) < pictures.size() ? pictures[std::size_t(kind)]
                                                                         : QPixmap());
     const int width = std::min(fm.horizontalAdvance(QString(32, QChar(u'X'))), OneLineWidth(fm, message));
-    const int height =
-        fm.boundingRect(QRect(0, 0, std::max(width, 1), 1 << 20), Qt::TextWordWrap | Qt::AlignLeft, message)
-            .height();
+    const int height = LayoutMessage(label->font(), message, std::max(width, 1));
     label->resize(width, height);
 }
 
