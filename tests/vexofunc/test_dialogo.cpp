@@ -166,3 +166,29 @@ TEST(Aviso, OneWindowReusedAndCaptionKept) {
     delete frmAviso;
     frmAviso = nullptr;
 }
+
+// A word wider than the line (a path in a message about a file) is broken where it must: the text is drawn
+// down to the last line its size was measured for, where a label that never breaks a word left the bottom
+// empty and ran the path out of the window.
+TEST(Msg, ALongPathIsBrokenAndDrawnToTheLastLine) {
+    QImage picture;
+    int lineHeight = 0;
+    WhenModal([&](QWidget* w) {
+        auto* dlg = static_cast<TfrmDlg*>(w);
+        picture = dlg->LbMsg->grab().toImage();
+        lineHeight = QFontMetrics(dlg->LbMsg->font()).lineSpacing();
+        dlg->B[0]->click();
+    });
+    Msg("",
+        "O arquivo abaixo ficou de "
+        "fora:\r\nC:\\vxAtlas\\Dados\\Administradoras\\ADMINISTRADORA1\\EMPRESA0001.FDB",
+        tiAviso, {"&OK"}, 1);
+    ASSERT_FALSE(picture.isNull());
+    ASSERT_GE(picture.height(), 3 * lineHeight); // the path takes at least two lines at 32 letters' width
+    int inked = 0;
+    const QRgb background = picture.pixel(picture.width() - 1, picture.height() - 1);
+    for (int y = picture.height() - lineHeight; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            if (picture.pixel(x, y) != background) ++inked;
+    EXPECT_GT(inked, 20);
+}
