@@ -660,3 +660,48 @@ TEST_F(Zip, EachFileIsReadBetweenItsHooksAndTheCommentReachesTheReaders) {
     EXPECT_EQ(cancel.Add(), zeCancelled);
     EXPECT_EQ(events, (std::vector<std::string>{"antes C:\\h\\c.bin 0", "depois C:\\h\\c.bin 0"}));
 }
+
+// An archive large enough to be checked in two halves side by side: the whole is counted once, a fault in
+// either half is found, the first in the file's order is the one named, and a stop reaches both halves.
+TEST_F(Zip, TheTwoHalvesOfALargeArchiveAreCheckedAsOne) {
+    for (int i = 0; i < 20; ++i)
+        WriteFile("C:\\m\\parte" + std::to_string(100 + i) + ".bin", Random(1 << 20, std::uint32_t(40 + i)));
+    TZipMaster zip;
+    zip.FSpecArgs.Add("C:\\m\\*.*");
+    zip.ZipFileName = "C:\\metades.zip";
+    ASSERT_EQ(zip.Add(), zeOk) << zip.ErrMessage;
+    const QByteArray whole = HostBytes(Host("C:\\metades.zip"));
+    ASSERT_GT(whole.size(), 16 << 20);
+
+    std::int64_t last = 0;
+    const TZipVerifyResult good = ZipVerify("C:\\metades.zip", [&](std::int64_t done, std::int64_t) {
+        last = std::max(last, done);
+        return true;
+    });
+    EXPECT_TRUE(good.Ok) << good.Reason;
+    EXPECT_EQ(good.Entries, 20);
+    EXPECT_EQ(good.Bytes, 20 << 20);
+    EXPECT_GT(last, 8 << 20);
+
+    struct Caso {
+        std::vector<const char*> damaged;
+        const char* named;
+    } casos[] = {
+        {{"m/parte117.bin"}, "m/parte117.bin"},
+        {{"m/parte117.bin", "m/parte103.bin"}, "m/parte103.bin"},
+    };
+    for (const Caso& c : casos) {
+        QByteArray bytes = whole;
+        for (const char* name : c.damaged)
+            Flip(bytes, Find(bytes, name).data + 5000);
+        WriteFile("C:\\metades-mau.zip", bytes.toStdString());
+        const TZipVerifyResult r = ZipVerify("C:\\metades-mau.zip");
+        EXPECT_FALSE(r.Ok);
+        EXPECT_EQ(r.Entry, c.named) << r.Reason;
+    }
+
+    const TZipVerifyResult stopped =
+        ZipVerify("C:\\metades.zip", [](std::int64_t, std::int64_t) { return false; });
+    EXPECT_FALSE(stopped.Ok);
+    EXPECT_EQ(stopped.Reason, "verificação interrompida"_w);
+}

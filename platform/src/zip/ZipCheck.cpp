@@ -9,10 +9,14 @@
 #include <QFile>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
+#include <future>
 #include <libdeflate.h>
 #include <memory>
+#include <thread>
 #include <vector>
 #include <zlib.h>
 
@@ -26,6 +30,7 @@ constexpr std::uint64_t kFull32 = 0xFFFFFFFF;
 constexpr std::size_t kBuffer = 1 << 20;
 constexpr std::size_t kSlice = 256 * 1024;
 constexpr std::uint64_t kProgressStep = 4 << 20;
+constexpr std::uint64_t kParalelo = 16 << 20;
 // Entries up to these sizes are inflated in one call by libdeflate, about twice as fast as zlib's stream,
 // which keeps the check a small part of a run; larger ones stream through zlib in bounded memory.
 constexpr std::uint64_t kWholeIn = kBuffer, kWholeOut = 8 << 20;
@@ -130,6 +135,168 @@ bool LeZip64(const unsigned char* extra, std::size_t len, std::uint64_t& usize, 
 
 std::string NomeLegivel(const Entrada& e) {
     return (e.flags & 0x0800) ? Utf8ToCp1252(e.nome) : e.nome;
+}
+
+// Checks the entries [de, ate) of the list sorted by place through one reader; `avisa` hears every few MiB
+// how many bytes of the file it has read and stops it by returning false.
+TZipVerifyResult VerificaEntradas(Leitor& in, const std::vector<Entrada>& entradas, std::size_t de,
+                                  std::size_t ate, std::uint64_t cdStart,
+                                  const std::function<bool(std::uint64_t)>& avisa) {
+    TZipVerifyResult r;
+    auto falha = [&r](const std::string& motivo, const std::string& entrada = {}) {
+        r.Ok = false;
+        r.Reason = motivo;
+        r.Entry = entrada;
+        return r;
+    };
+    auto leitura = [&](const std::string& semErro) {
+        return in.Erro().empty() ? semErro : "erro de leitura: "_w + in.Erro();
+    };
+    const std::string truncado = "arquivo truncado"_w;
+    const std::string localDanificado = "cabeçalho local danificado"_w;
+    const std::uint64_t inicio = de < entradas.size() ? entradas[de].offset : 0;
+    std::uint64_t nextTick = inicio + kProgressStep;
+    std::vector<unsigned char> out(kSlice), whole;
+    const std::unique_ptr<libdeflate_decompressor, void (*)(libdeflate_decompressor*)> inflador(
+        libdeflate_alloc_decompressor(), libdeflate_free_decompressor);
+    for (std::size_t i = de; i < ate; ++i) {
+        const Entrada& en = entradas[i];
+        const std::string nome = NomeLegivel(en);
+        const std::uint64_t limite = i + 1 < entradas.size() ? entradas[i + 1].offset : cdStart;
+        if (en.offset > limite || limite - en.offset < 30)
+            return falha(localDanificado + " (fora do lugar)"_w, nome);
+        const unsigned char* h = in.Ve(en.offset, 30);
+        if (!h) return falha(leitura(truncado), nome);
+        if (Le(h, 4) != kSigLocal) return falha(localDanificado, nome);
+        const std::uint16_t flags = std::uint16_t(Le(h + 6, 2)), method = std::uint16_t(Le(h + 8, 2));
+        const std::uint32_t crc = std::uint32_t(Le(h + 14, 4));
+        std::uint64_t csize = Le(h + 18, 4), usize = Le(h + 22, 4);
+        const std::size_t nameLen = Le(h + 26, 2), extraLen = Le(h + 28, 2);
+        if (limite - en.offset - 30 < nameLen + extraLen)
+            return falha(localDanificado + " (fora do lugar)"_w, nome);
+        const unsigned char* v = in.Ve(en.offset + 30, nameLen + extraLen);
+        if (!v) return falha(leitura(truncado), nome);
+        if (std::string_view(reinterpret_cast<const char*>(v), nameLen) != en.nome)
+            return falha(localDanificado + " (o nome difere do diretório central)"_w, nome);
+        if (method != en.method)
+            return falha(localDanificado + " (o método difere do diretório central)"_w, nome);
+        if (!LeZip64(v + nameLen, extraLen, usize, csize, nullptr))
+            return falha(localDanificado + " (campo Zip64)"_w, nome);
+        // With a data descriptor (bit 3) the local header may leave the CRC and sizes out.
+        const bool descritor = flags & 0x0008;
+        if ((!descritor || crc != 0) && crc != en.crc)
+            return falha(localDanificado + " (o CRC difere do diretório central)"_w, nome);
+        if ((!descritor || csize != 0 || usize != 0) && (csize != en.csize || usize != en.usize))
+            return falha(localDanificado + " (o tamanho difere do diretório central)"_w, nome);
+        std::uint64_t at = en.offset + 30 + nameLen + extraLen;
+        if (en.csize > limite - at)
+            return falha("tamanho incorreto: os dados passam do fim da entrada"_w, nome);
+
+        std::uint32_t calculado = crc32(0, nullptr, 0);
+        std::uint64_t left = en.csize, produced = 0;
+        auto avanca = [&](std::size_t n) -> const unsigned char* {
+            const unsigned char* p = in.Ve(at, n);
+            at += n;
+            left -= n;
+            return p;
+        };
+        auto interrompido = [&] {
+            if (at < nextTick) return false;
+            nextTick = at + kProgressStep;
+            return !avisa(at - inicio);
+        };
+        if (en.method == 0) {
+            if (en.csize != en.usize)
+                return falha("tamanho incorreto: entrada armazenada com tamanhos diferentes"_w, nome);
+            while (left > 0) {
+                const std::size_t n = std::size_t(std::min<std::uint64_t>(left, kSlice));
+                const unsigned char* p = avanca(n);
+                if (!p) return falha(leitura(truncado), nome);
+                calculado = std::uint32_t(crc32_z(calculado, p, n));
+                produced += n;
+                if (interrompido()) return falha("verificação interrompida"_w, nome);
+            }
+        } else if (inflador && en.csize <= kWholeIn && en.usize <= kWholeOut) {
+            whole.resize(std::max<std::size_t>(std::size_t(en.usize), 1));
+            const std::size_t n = std::size_t(en.csize);
+            const unsigned char* p = avanca(n);
+            if (!p) return falha(leitura(truncado), nome);
+            std::size_t usado = 0, saiu = 0;
+            switch (libdeflate_deflate_decompress_ex(inflador.get(), p, n, whole.data(),
+                                                     std::size_t(en.usize), &usado, &saiu)) {
+            case LIBDEFLATE_SUCCESS:
+                if (usado != n)
+                    return falha("tamanho incorreto: sobram dados depois do fim da entrada"_w, nome);
+                break;
+            case LIBDEFLATE_INSUFFICIENT_SPACE:
+                saiu = std::size_t(en.usize) + 1; // more than the entry says: reported below
+                break;
+            default:
+                return falha("dados compactados danificados (erro ao descompactar)"_w, nome);
+            }
+            produced = saiu;
+            if (saiu <= en.usize) calculado = std::uint32_t(crc32_z(calculado, whole.data(), saiu));
+            if (interrompido()) return falha("verificação interrompida"_w, nome);
+        } else {
+            z_stream z{};
+            if (inflateInit2(&z, -MAX_WBITS) != Z_OK)
+                return falha("memória insuficiente para verificar"_w, nome);
+            std::string erro;
+            for (;;) {
+                if (z.avail_in == 0 && left > 0) {
+                    const std::size_t n = std::size_t(std::min<std::uint64_t>(left, kSlice));
+                    const unsigned char* p = avanca(n);
+                    if (!p) {
+                        erro = leitura(truncado);
+                        break;
+                    }
+                    z.next_in = const_cast<unsigned char*>(p);
+                    z.avail_in = uInt(n);
+                    if (interrompido()) {
+                        erro = "verificação interrompida"_w;
+                        break;
+                    }
+                }
+                z.next_out = out.data();
+                z.avail_out = uInt(out.size());
+                const int rc = inflate(&z, Z_NO_FLUSH);
+                const std::size_t n = out.size() - z.avail_out;
+                calculado = std::uint32_t(crc32_z(calculado, out.data(), n));
+                produced += n;
+                if (rc == Z_STREAM_END) {
+                    if (z.avail_in != 0 || left != 0)
+                        erro = "tamanho incorreto: sobram dados depois do fim da entrada"_w;
+                    break;
+                }
+                if (rc == Z_MEM_ERROR) {
+                    erro = "memória insuficiente para verificar"_w;
+                    break;
+                }
+                if (rc != Z_OK && rc != Z_BUF_ERROR) {
+                    erro = "dados compactados danificados (erro ao descompactar)"_w;
+                    break;
+                }
+                if (z.avail_in == 0 && left == 0 && z.avail_out != 0) {
+                    erro = "dados compactados incompletos (erro ao descompactar)"_w;
+                    break;
+                }
+                if (produced > en.usize) break; // reported below; no need to inflate the rest
+            }
+            inflateEnd(&z);
+            if (!erro.empty()) return falha(erro, nome);
+        }
+        if (produced != en.usize)
+            return falha("tamanho incorreto (esperados "_w + std::to_string(en.usize) + " bytes, obtidos " +
+                             (produced > en.usize ? std::string("mais") : std::to_string(produced)) + ")",
+                         nome);
+        if (calculado != en.crc)
+            return falha("CRC incorreto (esperado "_w + Hex(en.crc) + ", calculado " + Hex(calculado) + ")",
+                         nome);
+        ++r.Entries;
+        r.Bytes += std::int64_t(en.usize);
+    }
+    r.Ok = true;
+    return r;
 }
 
 } // namespace
@@ -237,148 +404,49 @@ TZipVerifyResult ZipVerify(const std::string& zipFileName,
     // The entries in the order of the file, each within its own space.
     std::stable_sort(entradas.begin(), entradas.end(),
                      [](const Entrada& a, const Entrada& b) { return a.offset < b.offset; });
-    std::uint64_t nextTick = kProgressStep;
-    std::vector<unsigned char> out(kSlice), whole;
-    const std::unique_ptr<libdeflate_decompressor, void (*)(libdeflate_decompressor*)> inflador(
-        libdeflate_alloc_decompressor(), libdeflate_free_decompressor);
-    for (std::size_t i = 0; i < entradas.size(); ++i) {
-        const Entrada& en = entradas[i];
-        const std::string nome = NomeLegivel(en);
-        const std::uint64_t limite = i + 1 < entradas.size() ? entradas[i + 1].offset : cdStart;
-        if (en.offset > limite || limite - en.offset < 30)
-            return falha(localDanificado + " (fora do lugar)"_w, nome);
-        const unsigned char* h = in.Ve(en.offset, 30);
-        if (!h) return falha(leitura(truncado), nome);
-        if (Le(h, 4) != kSigLocal) return falha(localDanificado, nome);
-        const std::uint16_t flags = std::uint16_t(Le(h + 6, 2)), method = std::uint16_t(Le(h + 8, 2));
-        const std::uint32_t crc = std::uint32_t(Le(h + 14, 4));
-        std::uint64_t csize = Le(h + 18, 4), usize = Le(h + 22, 4);
-        const std::size_t nameLen = Le(h + 26, 2), extraLen = Le(h + 28, 2);
-        if (limite - en.offset - 30 < nameLen + extraLen)
-            return falha(localDanificado + " (fora do lugar)"_w, nome);
-        const unsigned char* v = in.Ve(en.offset + 30, nameLen + extraLen);
-        if (!v) return falha(leitura(truncado), nome);
-        if (std::string_view(reinterpret_cast<const char*>(v), nameLen) != en.nome)
-            return falha(localDanificado + " (o nome difere do diretório central)"_w, nome);
-        if (method != en.method)
-            return falha(localDanificado + " (o método difere do diretório central)"_w, nome);
-        if (!LeZip64(v + nameLen, extraLen, usize, csize, nullptr))
-            return falha(localDanificado + " (campo Zip64)"_w, nome);
-        // With a data descriptor (bit 3) the local header may leave the CRC and sizes out.
-        const bool descritor = flags & 0x0008;
-        if ((!descritor || crc != 0) && crc != en.crc)
-            return falha(localDanificado + " (o CRC difere do diretório central)"_w, nome);
-        if ((!descritor || csize != 0 || usize != 0) && (csize != en.csize || usize != en.usize))
-            return falha(localDanificado + " (o tamanho difere do diretório central)"_w, nome);
-        std::uint64_t at = en.offset + 30 + nameLen + extraLen;
-        if (en.csize > limite - at)
-            return falha("tamanho incorreto: os dados passam do fim da entrada"_w, nome);
-
-        std::uint32_t calculado = crc32(0, nullptr, 0);
-        std::uint64_t left = en.csize, produced = 0;
-        auto avanca = [&](std::size_t n) -> const unsigned char* {
-            const unsigned char* p = in.Ve(at, n);
-            at += n;
-            left -= n;
-            return p;
-        };
-        auto interrompido = [&] {
-            if (!progress || at < nextTick) return false;
-            nextTick = at + kProgressStep;
-            return !progress(std::int64_t(at), std::int64_t(size));
-        };
-        if (en.method == 0) {
-            if (en.csize != en.usize)
-                return falha("tamanho incorreto: entrada armazenada com tamanhos diferentes"_w, nome);
-            while (left > 0) {
-                const std::size_t n = std::size_t(std::min<std::uint64_t>(left, kSlice));
-                const unsigned char* p = avanca(n);
-                if (!p) return falha(leitura(truncado), nome);
-                calculado = std::uint32_t(crc32_z(calculado, p, n));
-                produced += n;
-                if (interrompido()) return falha("verificação interrompida"_w, nome);
-            }
-        } else if (inflador && en.csize <= kWholeIn && en.usize <= kWholeOut) {
-            whole.resize(std::max<std::size_t>(std::size_t(en.usize), 1));
-            const std::size_t n = std::size_t(en.csize);
-            const unsigned char* p = avanca(n);
-            if (!p) return falha(leitura(truncado), nome);
-            std::size_t usado = 0, saiu = 0;
-            switch (libdeflate_deflate_decompress_ex(inflador.get(), p, n, whole.data(),
-                                                     std::size_t(en.usize), &usado, &saiu)) {
-            case LIBDEFLATE_SUCCESS:
-                if (usado != n)
-                    return falha("tamanho incorreto: sobram dados depois do fim da entrada"_w, nome);
-                break;
-            case LIBDEFLATE_INSUFFICIENT_SPACE:
-                saiu = std::size_t(en.usize) + 1; // more than the entry says: reported below
-                break;
-            default:
-                return falha("dados compactados danificados (erro ao descompactar)"_w, nome);
-            }
-            produced = saiu;
-            if (saiu <= en.usize) calculado = std::uint32_t(crc32_z(calculado, whole.data(), saiu));
-            if (interrompido()) return falha("verificação interrompida"_w, nome);
-        } else {
-            z_stream z{};
-            if (inflateInit2(&z, -MAX_WBITS) != Z_OK)
-                return falha("memória insuficiente para verificar"_w, nome);
-            std::string erro;
-            for (;;) {
-                if (z.avail_in == 0 && left > 0) {
-                    const std::size_t n = std::size_t(std::min<std::uint64_t>(left, kSlice));
-                    const unsigned char* p = avanca(n);
-                    if (!p) {
-                        erro = leitura(truncado);
-                        break;
-                    }
-                    z.next_in = const_cast<unsigned char*>(p);
-                    z.avail_in = uInt(n);
-                    if (interrompido()) {
-                        erro = "verificação interrompida"_w;
-                        break;
-                    }
-                }
-                z.next_out = out.data();
-                z.avail_out = uInt(out.size());
-                const int rc = inflate(&z, Z_NO_FLUSH);
-                const std::size_t n = out.size() - z.avail_out;
-                calculado = std::uint32_t(crc32_z(calculado, out.data(), n));
-                produced += n;
-                if (rc == Z_STREAM_END) {
-                    if (z.avail_in != 0 || left != 0)
-                        erro = "tamanho incorreto: sobram dados depois do fim da entrada"_w;
-                    break;
-                }
-                if (rc == Z_MEM_ERROR) {
-                    erro = "memória insuficiente para verificar"_w;
-                    break;
-                }
-                if (rc != Z_OK && rc != Z_BUF_ERROR) {
-                    erro = "dados compactados danificados (erro ao descompactar)"_w;
-                    break;
-                }
-                if (z.avail_in == 0 && left == 0 && z.avail_out != 0) {
-                    erro = "dados compactados incompletos (erro ao descompactar)"_w;
-                    break;
-                }
-                if (produced > en.usize) break; // reported below; no need to inflate the rest
-            }
-            inflateEnd(&z);
-            if (!erro.empty()) return falha(erro, nome);
-        }
-        if (produced != en.usize)
-            return falha("tamanho incorreto (esperados "_w + std::to_string(en.usize) + " bytes, obtidos " +
-                             (produced > en.usize ? std::string("mais") : std::to_string(produced)) + ")",
-                         nome);
-        if (calculado != en.crc)
-            return falha("CRC incorreto (esperado "_w + Hex(en.crc) + ", calculado " + Hex(calculado) + ")",
-                         nome);
-        ++r.Entries;
-        r.Bytes += std::int64_t(en.usize);
+    // Two halves by place, checked side by side when there are two cores and enough to share: the check
+    // inflates every entry, and on one core it took a quarter of a two-thread compression's time.
+    std::size_t meio = entradas.size();
+    if (entradas.size() >= 2 && cdStart >= kParalelo && std::thread::hardware_concurrency() >= 2) {
+        const auto m = std::lower_bound(entradas.begin(), entradas.end(), cdStart / 2,
+                                        [](const Entrada& en, std::uint64_t at) { return en.offset < at; });
+        meio = m == entradas.begin() ? entradas.size() : std::size_t(m - entradas.begin());
     }
-    r.Ok = true;
-    return r;
+    std::atomic<std::uint64_t> feitoA = 0, feitoB = 0;
+    std::atomic<bool> parar = false;
+    auto relata = [&] {
+        if (progress && !progress(std::int64_t(feitoA + feitoB), std::int64_t(size))) parar = true;
+        return !parar;
+    };
+    std::future<TZipVerifyResult> segunda;
+    if (meio < entradas.size())
+        segunda = std::async(std::launch::async, [&] {
+            Leitor proprio;
+            if (!proprio.Abre(zipFileName)) {
+                TZipVerifyResult f;
+                f.Reason = "o arquivo não pôde ser aberto: "_w + proprio.Erro();
+                return f;
+            }
+            return VerificaEntradas(proprio, entradas, meio, entradas.size(), cdStart, [&](std::uint64_t f) {
+                feitoB = f;
+                return !parar;
+            });
+        });
+    TZipVerifyResult a = VerificaEntradas(in, entradas, 0, meio, cdStart, [&](std::uint64_t f) {
+        feitoA = f;
+        return relata();
+    });
+    if (segunda.valid()) {
+        if (!a.Ok) parar = true;
+        while (segunda.wait_for(std::chrono::milliseconds(50)) != std::future_status::ready)
+            if (a.Ok) relata();
+        const TZipVerifyResult b = segunda.get();
+        if (!a.Ok) return a; // the first fault in the file's order
+        if (!b.Ok) return b;
+        a.Entries += b.Entries;
+        a.Bytes += b.Bytes;
+    }
+    return a;
 }
 
 bool ZipIsComplete(const std::string& zipFileName) {
