@@ -137,18 +137,20 @@ std::string NomeLegivel(const Entrada& e) {
     return (e.flags & 0x0800) ? Utf8ToCp1252(e.nome) : e.nome;
 }
 
+// A check that found a fault: what is wrong, and in which entry when it is one entry's.
+TZipVerifyResult falha(const std::string& motivo, const std::string& entrada = {}) {
+    TZipVerifyResult r;
+    r.Reason = motivo;
+    r.Entry = entrada;
+    return r;
+}
+
 // Checks the entries [de, ate) of the list sorted by place through one reader; `avisa` hears every few MiB
 // how many bytes of the file it has read and stops it by returning false.
 TZipVerifyResult VerificaEntradas(Leitor& in, const std::vector<Entrada>& entradas, std::size_t de,
                                   std::size_t ate, std::uint64_t cdStart,
                                   const std::function<bool(std::uint64_t)>& avisa) {
     TZipVerifyResult r;
-    auto falha = [&r](const std::string& motivo, const std::string& entrada = {}) {
-        r.Ok = false;
-        r.Reason = motivo;
-        r.Entry = entrada;
-        return r;
-    };
     auto leitura = [&](const std::string& semErro) {
         return in.Erro().empty() ? semErro : "erro de leitura: "_w + in.Erro();
     };
@@ -303,13 +305,6 @@ TZipVerifyResult VerificaEntradas(Leitor& in, const std::vector<Entrada>& entrad
 
 TZipVerifyResult ZipVerify(const std::string& zipFileName,
                            const std::function<bool(std::int64_t done, std::int64_t total)>& progress) {
-    TZipVerifyResult r;
-    auto falha = [&r](const std::string& motivo, const std::string& entrada = {}) {
-        r.Ok = false;
-        r.Reason = motivo;
-        r.Entry = entrada;
-        return r;
-    };
     Leitor in;
     if (!in.Abre(zipFileName)) return falha("o arquivo não pôde ser aberto: "_w + in.Erro());
     const std::uint64_t size = in.Tamanho();
@@ -318,7 +313,6 @@ TZipVerifyResult ZipVerify(const std::string& zipFileName,
     };
     const std::string truncado = "arquivo truncado"_w;
     const std::string cdDanificado = "diretório central danificado"_w;
-    const std::string localDanificado = "cabeçalho local danificado"_w;
 
     // The end record is the last one whose comment reaches exactly to the end of the file.
     if (size < 22) return falha("registro final não encontrado (arquivo truncado ou não compactado)"_w);
@@ -422,11 +416,8 @@ TZipVerifyResult ZipVerify(const std::string& zipFileName,
     if (meio < entradas.size())
         segunda = std::async(std::launch::async, [&] {
             Leitor proprio;
-            if (!proprio.Abre(zipFileName)) {
-                TZipVerifyResult f;
-                f.Reason = "o arquivo não pôde ser aberto: "_w + proprio.Erro();
-                return f;
-            }
+            if (!proprio.Abre(zipFileName))
+                return falha("o arquivo não pôde ser aberto: "_w + proprio.Erro());
             return VerificaEntradas(proprio, entradas, meio, entradas.size(), cdStart, [&](std::uint64_t f) {
                 feitoB = f;
                 return !parar;
