@@ -29,14 +29,22 @@ fi
 export DISPLAY=":$(head -n1 "$work/display")"
 export QT_QPA_PLATFORM=xcb
 export SALVORA_TRAYER_ARGS="--edge top --align right --widthtype request --height 24 --SetDockType true"
+# Once in a while, on a loaded machine, trayer never maps its panel; a fresh one does.
 start_tray() {
-  # shellcheck disable=SC2086
-  trayer $SALVORA_TRAYER_ARGS >"$work/trayer.log" 2>&1 &
-  tray_pid=$!
-  export SALVORA_TRAY_PID=$tray_pid
-  for _ in $(seq 600); do
-    xwininfo -root -tree 2>/dev/null | grep -q '"panel": ("panel" "trayer")' && return 0
-    sleep 0.05
+  local attempt
+  for attempt in 1 2 3; do
+    # shellcheck disable=SC2086
+    trayer $SALVORA_TRAYER_ARGS >"$work/trayer.log" 2>&1 &
+    tray_pid=$!
+    export SALVORA_TRAY_PID=$tray_pid
+    for _ in $(seq 400); do
+      xwininfo -root -tree 2>/dev/null | grep -q '"panel": ("panel" "trayer")' && return 0
+      sleep 0.05
+    done
+    echo "o trayer não abriu seu painel (tentativa $attempt):"
+    cat "$work/trayer.log"
+    kill "$tray_pid" 2>/dev/null
+    wait "$tray_pid" 2>/dev/null
   done
   return 1
 }
